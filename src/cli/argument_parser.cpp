@@ -1,0 +1,93 @@
+#include "cli/argument_parser.h"
+
+#include "cli/truncate_number.h"
+
+namespace {
+
+// A flag's letter is its second byte raised to upper case; a lone "/" has none.
+char FlagLetter(const char* argument) {
+  char letter = argument[1];
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  return letter;
+}
+
+bool IsFlag(const char* argument) { return argument[0] == '/'; }
+
+}  // namespace
+
+bool ParseArguments(int argc, char** argv, RunOptions* options, Output& out) {
+  int expecting = 0;
+  char currentFlag = 0;
+  static const char kEmpty[] = "";
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
+    if (expecting > 0) {
+      if (IsFlag(argument)) {
+        Print(out, "Error: Expected argument for flag %c, found new flag.\n", {Letter(currentFlag)});
+        return false;
+      }
+      if (currentFlag == 'T') {
+        expecting = 0;
+        if (options->truncateLength != -1) {
+          Print(out, "Truncate can only be specified once\n");
+          return false;
+        }
+        options->truncateLength = DecimalValue(argument);
+        if (options->truncateLength < 1) {
+          Print(out, "Can't truncate to zero characters\n");
+          return false;
+        }
+        continue;
+      }
+      RenameOperation& slot = options->operations[options->operationCount];
+      if (currentFlag == 'R' && expecting == 2) {
+        slot.search = argument;
+        expecting = 1;
+      } else {
+        if (currentFlag == 'R') {
+          slot.replacement = argument;
+        } else {
+          slot.search = argument;
+          slot.replacement = kEmpty;
+        }
+        ++options->operationCount;
+        expecting = 0;
+      }
+      continue;
+    }
+    if (!IsFlag(argument)) {
+      if (options->filePattern != nullptr) {
+        Print(out, "Error: Files are already specified as %s\n", {Text(options->filePattern)});
+      }
+      options->filePattern = argument;
+      continue;
+    }
+    currentFlag = FlagLetter(argument);
+    if (currentFlag == 'R' || currentFlag == 'D') {
+      // The operation slots are fixed; a 21st operation is refused up front.
+      if (options->operationCount == kMaxOperations) {
+        Print(out, "Error: Too many /R and /D flags, at most 20 can be given.\n");
+        return false;
+      }
+      expecting = currentFlag == 'R' ? 2 : 1;
+    } else if (currentFlag == 'T') {
+      expecting = 1;
+    } else {
+      Print(out, "Invalid flag: %s\n", {Text(argument)});
+      return false;
+    }
+  }
+  if (expecting > 0) {
+    Print(out, "Error: Expected argument for flag %c\n", {Letter(currentFlag)});
+    return false;
+  }
+  if (options->filePattern == nullptr) {
+    Print(out, "Error: No files specified.\n");
+    return false;
+  }
+  if (options->operationCount == 0 && options->truncateLength < 1) {
+    Print(out, "Error: No flags specified, nothing to do.\n");
+    return false;
+  }
+  return true;
+}

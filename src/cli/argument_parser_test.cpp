@@ -1,0 +1,119 @@
+#include "cli/argument_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/truncate_number.h"
+
+namespace {
+
+struct Parsed {
+  bool accepted;
+  RunOptions options;
+  std::string printed;
+};
+
+Parsed Parse(std::vector<std::string> arguments) {
+  static std::vector<std::string> storage;  // the options refer to these texts
+  storage = std::move(arguments);
+  storage.insert(storage.begin(), "quibr");
+  std::vector<char*> argv;
+  for (std::string& a : storage) argv.push_back(a.data());
+  Parsed parsed;
+  Output out;
+  parsed.accepted = ParseArguments(static_cast<int>(argv.size()), argv.data(), &parsed.options, out);
+  parsed.printed = out.pending;
+  return parsed;
+}
+
+struct RefusalCase {
+  std::vector<std::string> arguments;
+  const char* printed;
+};
+
+class ParserRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ParserRefusal, PrintsExactlyOneRefusal) {
+  Parsed parsed = Parse(GetParam().arguments);
+  EXPECT_FALSE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, GetParam().printed);
+}
+
+std::vector<std::string> TwentyOneDeletes() {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 21; ++i) arguments.insert(arguments.end(), {"/D", "x"});
+  arguments.push_back("*");
+  return arguments;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParserRefusal,
+    testing::Values(
+        RefusalCase{{"/R", "a"}, "Error: Expected argument for flag R\n"},
+        RefusalCase{{"/R", "a", "/D", "b", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
+        RefusalCase{{"/D", "/?", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
+        RefusalCase{{"/t", "/x"}, "Error: Expected argument for flag T, found new flag.\n"},
+        RefusalCase{{"/x", "*"}, "Invalid flag: /x\n"},
+        RefusalCase{{"/", "*"}, "Invalid flag: /\n"},
+        RefusalCase{{"*", "/?"}, "Invalid flag: /?\n"},
+        RefusalCase{{"/?x", "*"}, "Invalid flag: /?x\n"},
+        RefusalCase{{"/T", "5", "/T", "6", "*"}, "Truncate can only be specified once\n"},
+        RefusalCase{{"/T", "5", "/T"}, "Error: Expected argument for flag T\n"},
+        RefusalCase{{"/T", "0", "*"}, "Can't truncate to zero characters\n"},
+        RefusalCase{{"/T", "-2", "*"}, "Can't truncate to zero characters\n"},
+        RefusalCase{{"/T", "abc", "*"}, "Can't truncate to zero characters\n"},
+        RefusalCase{{"/D", "x"}, "Error: No files specified.\n"},
+        RefusalCase{{}, "Error: No files specified.\n"},
+        RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
+        RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
+        RefusalCase{TwentyOneDeletes(), "Error: Too many /R and /D flags, at most 20 can be given.\n"}));
+
+TEST(Parser, OperationsKeepCommandLineOrderWhereverTruncateStands) {
+  Parsed parsed = Parse({"/T", "7x", "/r", "a", "b", "*.txt", "/Delete", "c", "/R", "", ""});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "");
+  const RunOptions& o = parsed.options;
+  EXPECT_EQ(o.truncateLength, 7);
+  EXPECT_STREQ(o.filePattern, "*.txt");
+  ASSERT_EQ(o.operationCount, 3);
+  EXPECT_STREQ(o.operations[0].search, "a");
+  EXPECT_STREQ(o.operations[0].replacement, "b");
+  EXPECT_STREQ(o.operations[1].search, "c");
+  EXPECT_STREQ(o.operations[1].replacement, "");
+  EXPECT_STREQ(o.operations[2].search, "");
+  EXPECT_STREQ(o.operations[2].replacement, "");
+}
+
+TEST(Parser, LaterPatternWinsAfterAWarningPerExtraPattern) {
+  Parsed parsed = Parse({"*.txt", "*.doc", "/D", "x", "*.md"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed,
+            "Error: Files are already specified as *.txt\n"
+            "Error: Files are already specified as *.doc\n");
+  EXPECT_STREQ(parsed.options.filePattern, "*.md");
+}
+
+TEST(Parser, EmptyPatternAndTwentyOperationsAreAccepted) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < 20; ++i) arguments.insert(arguments.end(), {"/D", std::to_string(i)});
+  arguments.push_back("");
+  Parsed parsed = Parse(arguments);
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.options.operationCount, 20);
+  EXPECT_STREQ(parsed.options.operations[19].search, "19");
+  EXPECT_STREQ(parsed.options.filePattern, "");
+}
+
+TEST(DecimalValue, ParsesLikeTheCLibrary) {
+  struct {
+    const char* text;
+    int value;
+  } cases[] = {{"10", 10},          {"7x", 7},        {"abc", 0},           {"-3", -3},
+               {" \t\n\v\f\r+12", 12}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
+               {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"", 0}, {"- 5", 0}};
+  for (const auto& c : cases) EXPECT_EQ(DecimalValue(c.text), c.value) << c.text;
+}
+
+}  // namespace

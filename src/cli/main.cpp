@@ -1,0 +1,27 @@
+#include <cstdio>
+
+#include "cli/argument_parser.h"
+#include "output/output.h"
+#include "platform/platform.h"
+#include "rewrite/char_model.h"
+#include "run/rename_run.h"
+
+int main(int argc, char** argv) {
+  PrepareConsoleCodePage();
+  for (int i = 0; i < argc; ++i) ConvertArgumentToConsoleCodePage(argv[i]);
+
+  SystemCodePage page = QuerySystemCodePage();
+  CharModel model = ModelForCodePage(page.number, page.doubleByte ? page.leadBytes : nullptr);
+
+  Output out;
+  out.stream = stdout;
+  out.interactive = StandardOutputIsTerminal();
+  out.utf8 = model.charSet == CharSet::kUtf8;
+
+  Print(out, "Quibrel Renamer v1.01\n\n");
+  int status = 0;
+  RunOptions options;
+  if (ParseArguments(argc, argv, &options, out)) status = RunRename(options, model, out);
+  FlushOutput(out);
+  return status;
+}

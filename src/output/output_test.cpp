@@ -1,0 +1,32 @@
+#include "output/output.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Output, FieldsFillTheFormatAndNamesAreNeverFormats) {
+  Output out;
+  Print(out, "%s -> %s\n", {Text("100%s.txt"), Text("%d%c")});
+  Print(out, "Flag %c, count %d\n", {Letter('R'), Number(-2147483647 - 1)});
+  EXPECT_EQ(out.pending, "100%s.txt -> %d%c\nFlag R, count -2147483648\n");
+}
+
+TEST(Output, MasksControlsInFieldsOnlyOnATerminal) {
+  const char* name = "a\x1b[2Jb\x7f\tc\xc2\x9b" "d\xc3\xa9\n";
+  Output pipe;
+  Print(pipe, "%s\n", {Text(name)});
+  EXPECT_EQ(pipe.pending, std::string(name) + "\n");
+
+  Output terminal;
+  terminal.interactive = true;
+  Print(terminal, "\t%s\n", {Text(name)});
+  EXPECT_EQ(terminal.pending, "\t" "a?[2Jb??c\xc2\x9b" "d\xc3\xa9?\n");
+
+  Output utf8Terminal;
+  utf8Terminal.interactive = true;
+  utf8Terminal.utf8 = true;
+  Print(utf8Terminal, "%s", {Text(name)});
+  EXPECT_EQ(utf8Terminal.pending, "a?[2Jb??c?d\xc3\xa9?");
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_posix.h"
+
+namespace {
+
+class PosixPlatform : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/quibr-posix-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+  void MakeFile(const std::string& name, const std::string& content = "x") {
+    std::ofstream(dir + "/" + name) << content;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  bool Exists(const std::string& name) {
+    struct stat st;
+    return lstat((dir + "/" + name).c_str(), &st) == 0;
+  }
+  std::vector<std::string> Search(const std::string& pattern) {
+    std::vector<std::string> names;
+    char name[260];
+    DirectorySearch* search = StartSearch(pattern.c_str(), name, sizeof name);
+    if (search == nullptr) return names;
+    do names.push_back(name);
+    while (FindNextName(search, name, sizeof name));
+    EndSearch(search);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(PosixPlatform, SearchMatchesTheLastComponentInItsDirectory) {
+  for (const char* name : {"a.txt", "b.txt", "c.doc", ".hidden.txt", "[x].txt"}) MakeFile(name);
+  mkdir((dir + "/sub.txt").c_str(), 0755);
+  EXPECT_EQ(Search(dir + "/*.txt"), (Names{"[x].txt", "a.txt", "b.txt", "sub.txt"}));
+  EXPECT_EQ(Search(dir + "/?.doc"), (Names{"c.doc"}));
+  EXPECT_EQ(Search(dir + "/.*"), (Names{".", "..", ".hidden.txt"}));
+  EXPECT_EQ(Search(dir + "/\\[x].txt"), (Names{"[x].txt"}));
+  EXPECT_EQ(Search(dir + "/A.TXT"), Names{});  // case-sensitive
+  EXPECT_EQ(Search(dir + "/"), Names{});
+  EXPECT_EQ(Search(""), Names{});
+  EXPECT_EQ(Search(dir + "/missing/*"), Names{});
+  EXPECT_EQ(Search(dir + "/*.none"), Names{});
+}
+
+TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  mkdir((dir + "/d").c_str(), 0755);
+  symlink("a", (dir + "/link").c_str());
+  char name[260];
+  DirectorySearch* search = StartSearch((dir + "/*").c_str(), name, sizeof name);
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(RenameInSearchedDirectory(search, "a", "b"));
+  EXPECT_FALSE(RenameInSearchedDirectory(search, "d", "b"));
+  EXPECT_TRUE(RenameInSearchedDirectory(search, "a", "c"));
+  EXPECT_TRUE(RenameInSearchedDirectory(search, "d", "e"));
+  EXPECT_TRUE(RenameInSearchedDirectory(search, "link", "link2"));
+  EXPECT_FALSE(RenameInSearchedDirectory(search, "gone", "z"));
+  EndSearch(search);
+  EXPECT_EQ(Read("b"), "B");
+  EXPECT_EQ(Read("c"), "A");
+  EXPECT_TRUE(Exists("e") && !Exists("d"));
+  char target[16] = {};
+  ASSERT_GT(readlink((dir + "/link2").c_str(), target, sizeof target - 1), 0);
+  EXPECT_STREQ(target, "a");  // the link itself was renamed, not its target
+}
+
+TEST_F(PosixPlatform, RenameWithoutTheFlagStillNeverReplaces) {
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  MakeFile("h", "H");
+  link((dir + "/h").c_str(), (dir + "/h2").c_str());
+  mkdir((dir + "/d").c_str(), 0755);
+  mkdir((dir + "/d2").c_str(), 0755);
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "a", "b"));
+  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "d", "d2"));
+  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "d", "b"));
+  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "h", "h2"));  // two links of one file are two entries
+  EXPECT_TRUE(RenameWithoutNoReplaceFlag(fd, "a", "c"));
+  EXPECT_TRUE(RenameWithoutNoReplaceFlag(fd, "d", "e"));
+  close(fd);
+  EXPECT_EQ(Read("b"), "B");
+  EXPECT_EQ(Read("c"), "A");
+  EXPECT_FALSE(Exists("a"));
+  EXPECT_TRUE(Exists("h") && Exists("h2") && Exists("d2") && Exists("e") && !Exists("d"));
+}
+
+TEST(PosixCodePage, CodesetNames) {
+  struct {
+    const char* codeset;
+    int codePage;
+  } cases[] = {{"SHIFT_JIS", 932}, {"sjis", 932}, {"GBK", 936}, {"EUC-KR", 949}, {"BIG5", 950},
+               {"JOHAB", 1361},    {"UTF-8", 65001}, {"ANSI_X3.4-1968", 65001}, {"ISO-8859-1", 0},
+               {"EUC-JP", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CodePageOfCodeset(c.codeset), c.codePage) << c.codeset;
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#ifndef QUIBR_RUN_ENTRY_REWRITE_H_
+#define QUIBR_RUN_ENTRY_REWRITE_H_
+
+#include "output/output.h"
+#include "rewrite/char_model.h"
+#include "run/run_options.h"
+
+enum class EntryDecision {
+  kRewriteFailed,  // an operation or the truncation failed
+  kNoNeed,         // the new name is empty or equal to the old one
+  kRename,         // `result` holds the new name
+};
+
+// Computes the new name of `name`: every operation in order, then the
+// truncation. The rewrites print their own messages; `result` is a name
+// buffer.
+EntryDecision RewriteEntry(const char* name, const RunOptions& options,
+                           const CharModel& model, char* result, Output& out);
+
+#endif  // QUIBR_RUN_ENTRY_REWRITE_H_

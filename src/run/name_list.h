@@ -1,0 +1,24 @@
+#ifndef QUIBR_RUN_NAME_LIST_H_
+#define QUIBR_RUN_NAME_LIST_H_
+
+#include <cstddef>
+
+// The names collected by a run, in the order the search returned them. The
+// copies sit one after another in one growing block, each with its
+// terminating zero, so a million names cost little more than their bytes.
+struct NameList {
+  char* bytes = nullptr;
+  size_t used = 0;
+  size_t capacity = 0;
+  size_t count = 0;
+};
+
+// Appends a copy of `name`; false when memory runs out (the list is unchanged).
+bool AppendName(NameList& list, const char* name);
+
+// The name that follows `name` in the list's block (the first is `list.bytes`).
+const char* NextName(const char* name);
+
+void ReleaseNameList(NameList& list);
+
+#endif  // QUIBR_RUN_NAME_LIST_H_

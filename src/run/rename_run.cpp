@@ -1,0 +1,82 @@
+#include "run/rename_run.h"
+
+#include "platform/platform.h"
+#include "run/entry_rewrite.h"
+#include "run/name_list.h"
+
+namespace {
+
+bool IsDotEntry(const CharModel& model, const char* name) {
+  return NameTextsEqual(model, name, ".") || NameTextsEqual(model, name, "..");
+}
+
+// A new name holding a path separator would move the entry out of its
+// directory. Only character boundaries count: in a double-byte code page the
+// second byte of a character may equal a separator.
+bool HoldsPathSeparator(const CharModel& model, const char* name) {
+  for (const char* p = name; *p != 0; p += CharLength(model, p)) {
+    if (IsPathSeparator(*p)) return true;
+  }
+  return false;
+}
+
+bool CollectNames(DirectorySearch* search, char* name, const CharModel& model, NameList& list) {
+  do {
+    if (!IsDotEntry(model, name) && !AppendName(list, name)) return false;
+  } while (FindNextName(search, name, kNameBufferSize));
+  return true;
+}
+
+void HandleEntry(DirectorySearch* search, const char* name, const RunOptions& options,
+                 const CharModel& model, RunCounters& counters, Output& out) {
+  char result[kNameBufferSize];
+  switch (RewriteEntry(name, options, model, result, out)) {
+    case EntryDecision::kRewriteFailed:
+      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(name)});
+      ++counters.failed;
+      return;
+    case EntryDecision::kNoNeed:
+      Print(out, "%s does not need to be renamed\n", {Text(name)});
+      ++counters.noNeed;
+      return;
+    case EntryDecision::kRename:
+      break;
+  }
+  if (!HoldsPathSeparator(model, result) && RenameInSearchedDirectory(search, name, result)) {
+    Print(out, "%s -> %s\n", {Text(name), Text(result)});
+    ++counters.renamed;
+  } else {
+    Print(out, "Error: Unable to rename %s to %s\n", {Text(name), Text(result)});
+    ++counters.failed;
+  }
+}
+
+}  // namespace
+
+int RunRename(const RunOptions& options, const CharModel& model, Output& out) {
+  char name[kNameBufferSize];
+  DirectorySearch* search = StartSearch(options.filePattern, name, sizeof name);
+  if (search == nullptr) {
+    Print(out, "No files matches %s\n", {Text(options.filePattern)});
+    return 0;
+  }
+  NameList list;
+  if (!CollectNames(search, name, model, list)) {
+    EndSearch(search);
+    ReleaseNameList(list);
+    Print(out, "Error: Out of memory.\n");
+    return 1;
+  }
+  RunCounters counters;
+  const char* entry = list.bytes;
+  for (size_t i = 0; i < list.count; ++i, entry = NextName(entry)) {
+    HandleEntry(search, entry, options, model, counters, out);
+  }
+  EndSearch(search);
+  Print(out, "\n");
+  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
+  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
+  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
+  ReleaseNameList(list);
+  return 0;
+}

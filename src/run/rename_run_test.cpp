@@ -1,0 +1,139 @@
+#include "run/rename_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/platform_fake.h"
+
+namespace {
+
+class RenameRun : public testing::Test {
+ protected:
+  void SetUp() override { TheFakeDirectory() = FakeDirectory{}; }
+
+  std::string Run(std::vector<std::string> entries, const RunOptions& options,
+                  const CharModel& model = SingleByteModel()) {
+    TheFakeDirectory().entries = std::move(entries);
+    Output out;
+    status = RunRename(options, model, out);
+    return out.pending;
+  }
+
+  static RunOptions Options(const char* pattern, std::vector<RenameOperation> operations,
+                            int truncateLength = -1) {
+    RunOptions options;
+    options.filePattern = pattern;
+    for (const RenameOperation& operation : operations) options.operations[options.operationCount++] = operation;
+    options.truncateLength = truncateLength;
+    return options;
+  }
+
+  std::vector<std::string> Entries() {
+    std::vector<std::string> entries = TheFakeDirectory().entries;
+    std::sort(entries.begin(), entries.end());
+    return entries;
+  }
+
+  int status = -1;
+};
+
+TEST_F(RenameRun, WorkedRun) {
+  std::string printed = Run({"hello_read_this_file_first.txt", "notes.txt"},
+                            Options("*", {{"hello", ""}}, 10));
+  EXPECT_EQ(printed,
+            "hello_read_this_file_first.txt -> _read_.txt\n"
+            "notes.txt does not need to be renamed\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  1\n"
+            "Failed renames:     0\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"_read_.txt", "notes.txt"}));
+  EXPECT_FALSE(TheFakeDirectory().searchOpen);
+}
+
+TEST_F(RenameRun, TakenNameFailsAndNothingIsReplaced) {
+  std::string printed = Run({"a1", "b1"}, Options("*", {{"a", "b"}}));
+  EXPECT_EQ(printed,
+            "Error: Unable to rename a1 to b1\n"
+            "b1 does not need to be renamed\n"
+            "\n"
+            "Files renamed:      0\n"
+            "No need to rename:  1\n"
+            "Failed renames:     1\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a1", "b1"}));
+}
+
+TEST_F(RenameRun, NamesAreCollectedBeforeTheFirstRename) {
+  // a -> aa would be found again by a search that ran while renaming.
+  std::string printed = Run({"a"}, Options("*", {{"a", "aa"}}));
+  EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "a -> aa\n");
+  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"a>aa"}));
+}
+
+TEST_F(RenameRun, RewriteFailuresAndEmptyOutcomes) {
+  std::string printed = Run({".", "..", "abc", "x"}, Options("*", {{"", "z"}, {"x", "y"}}));
+  EXPECT_EQ(printed,
+            "Error: Replace string is empty.\n"
+            "Error: Unable to rename abc with the specified flags\n"
+            "Error: Replace string is empty.\n"
+            "Error: Unable to rename x with the specified flags\n"
+            "\n"
+            "Files renamed:      0\n"
+            "No need to rename:  0\n"
+            "Failed renames:     2\n");
+  EXPECT_TRUE(TheFakeDirectory().renameCalls.empty());
+
+  printed = Run({"abc", "longname.txt", ".profile"}, Options("*", {{"abc", ""}}, 5));
+  EXPECT_EQ(printed,
+            "abc does not need to be renamed\n"
+            "longname.txt -> l.txt\n"
+            "Warning: Too short name, or too long file extension.\n"
+            "Error: Unable to rename .profile with the specified flags\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  1\n"
+            "Failed renames:     1\n");
+}
+
+TEST_F(RenameRun, OnlyDotEntriesGiveAnEmptySummary) {
+  EXPECT_EQ(Run({".", ".."}, Options("*", {{"a", "b"}})),
+            "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n");
+}
+
+TEST_F(RenameRun, NoMatchPrintsThePatternAndNoSummary) {
+  EXPECT_EQ(Run({"a"}, Options("*.txt", {{"a", "b"}})), "No files matches *.txt\n");
+  EXPECT_EQ(Run({"a"}, Options("", {{"a", "b"}})), "No files matches \n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(RenameRun, CaseOnlyChangeIsAskedFor) {
+  Run({"abc"}, Options("*", {{"a", "A"}}));
+  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"abc>Abc"}));
+}
+
+TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
+  std::string printed = Run({"a_b"}, Options("*", {{"_", "/"}}));
+  EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "Error: Unable to rename a_b to a/b\n");
+  EXPECT_TRUE(TheFakeDirectory().renameCalls.empty());
+  // The second byte of a double-byte character is no separator.
+  Run({"x_"}, Options("*", {{"_", "\x81/"}}), ModelForCodePage(932, nullptr));
+  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"x_>x\x81/"}));
+}
+
+TEST_F(RenameRun, PlatformRefusalIsCountedAndTheRunGoesOn) {
+  TheFakeDirectory().refuseRenameFrom = {"a1"};
+  std::string printed = Run({"a1", "a2"}, Options("*", {{"a", "c"}}));
+  EXPECT_EQ(printed,
+            "Error: Unable to rename a1 to c1\n"
+            "a2 -> c2\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  0\n"
+            "Failed renames:     1\n");
+}
+
+}  // namespace

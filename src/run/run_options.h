@@ -1,0 +1,21 @@
+#ifndef QUIBR_RUN_RUN_OPTIONS_H_
+#define QUIBR_RUN_RUN_OPTIONS_H_
+
+// One /R or /D operation. Both texts belong to the argument vector; /D has
+// the empty text as its replacement.
+struct RenameOperation {
+  const char* search = nullptr;
+  const char* replacement = nullptr;
+};
+
+constexpr int kMaxOperations = 20;
+
+// The accepted command line.
+struct RunOptions {
+  RenameOperation operations[kMaxOperations];
+  int operationCount = 0;
+  int truncateLength = -1;            // -1 when no /T was given
+  const char* filePattern = nullptr;  // the argument naming the entries
+};
+
+#endif  // QUIBR_RUN_RUN_OPTIONS_H_
