@@ -1,0 +1,180 @@
+"""The end-to-end cases: one table, shared by every build of the program.
+
+A case gives the entries to make, the arguments, the exact standard output
+and the tree afterwards (unchanged when not given). `unordered` compares the
+entry lines independently of the directory's order. A case whose outcome is
+not the same on Windows says so in `windows`: SAME (the default), None (not
+run there) or an Expect of its own.
+"""
+
+BANNER = b"Quibrel Renamer v1.01\n\n"
+
+
+def summary(renamed, no_need, failed):
+    return (b"\nFiles renamed:      %d\nNo need to rename:  %d\nFailed renames:     %d\n"
+            % (renamed, no_need, failed))
+
+
+class Dir:
+    def __init__(self, entries=None):
+        self.entries = entries or {}
+
+
+class Link:
+    def __init__(self, target):
+        self.target = target
+
+    def __eq__(self, other):
+        return isinstance(other, Link) and other.target == self.target
+
+    def __repr__(self):
+        return "Link(%r)" % self.target
+
+
+class Expect:
+    def __init__(self, stdout, status=0, tree=None):
+        self.stdout, self.status, self.tree = stdout, status, tree
+
+
+SAME = "same"
+
+
+class Case:
+    def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
+                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME,
+                 runner_may_print_stderr=False):
+        self.name, self.args, self.files = name, args, files or {}
+        self.expect = Expect(stdout, status, tree)
+        self.cwd, self.locale = cwd, locale
+        self.unordered, self.terminal = unordered, terminal
+        self.windows = windows
+        self.runner_may_print_stderr = runner_may_print_stderr
+
+    def for_platform(self, platform):
+        if platform == "windows" and self.windows is not SAME:
+            return self.windows
+        return self.expect
+
+
+def refusal(name, args, message):
+    return Case("refusal: " + name, args, BANNER + message, files={"a": "a"})
+
+
+CASES = [
+    Case("worked run",
+         ["/D", "hello", "/T", "10", "*"],
+         BANNER + b"hello_read_this_file_first.txt -> _read_.txt\n"
+         b"notes.txt does not need to be renamed\n" + summary(1, 1, 0),
+         files={"hello_read_this_file_first.txt": "first", "notes.txt": "notes"},
+         tree={"_read_.txt": "first", "notes.txt": "notes"}, unordered=True),
+
+    refusal("flag argument missing", ["/R", "a"], b"Error: Expected argument for flag R\n"),
+    refusal("new flag while awaiting", ["/R", "a", "/D", "b", "*"],
+            b"Error: Expected argument for flag R, found new flag.\n"),
+    refusal("invalid flag", ["/x", "*"], b"Invalid flag: /x\n"),
+    refusal("lone slash", ["/", "*"], b"Invalid flag: /\n"),
+    refusal("truncate twice", ["/T", "5", "/T", "6", "*"], b"Truncate can only be specified once\n"),
+    refusal("truncate to zero", ["/T", "0", "*"], b"Can't truncate to zero characters\n"),
+    refusal("truncate negative", ["/t", "-2", "*"], b"Can't truncate to zero characters\n"),
+    refusal("no pattern", ["/D", "x"], b"Error: No files specified.\n"),
+    refusal("no flags", ["*"], b"Error: No flags specified, nothing to do.\n"),
+    refusal("second pattern then invalid flag", ["a", "b", "/x"],
+            b"Error: Files are already specified as a\nInvalid flag: /x\n"),
+    refusal("twenty-one operations", ["/D", "x"] * 21 + ["*"],
+            b"Error: Too many /R and /D flags, at most 20 can be given.\n"),
+
+    Case("twenty operations are accepted",
+         [a for i in range(20) for a in ("/R", "x%d" % i, "x%d" % (i + 1))] + ["*"],
+         BANNER + b"x0 -> x20\n" + summary(1, 0, 0), files={"x0": "0"}, tree={"x20": "0"}),
+    Case("later pattern wins",
+         ["*.txt", "*.doc", "/D", "x"],
+         BANNER + b"Error: Files are already specified as *.txt\nx.doc -> .doc\n" + summary(1, 0, 0),
+         files={"x.txt": "t", "x.doc": "d"}, tree={"x.txt": "t", ".doc": "d"}),
+    Case("no match", ["/D", "x", "*.none"], BANNER + b"No files matches *.none\n",
+         files={"x": "x"}),
+    Case("empty pattern", ["/D", "x", ""], BANNER + b"No files matches \n", files={"x": "x"}),
+    Case("flags are case-insensitive, texts are not",
+         ["/d", "A", "/r", "b", "B", "*"],
+         BANNER + b"abc -> aBc\n" + summary(1, 0, 0), files={"abc": "1"}, tree={"aBc": "1"}),
+    Case("case-only change is a rename", ["/R", "a", "A", "*"],
+         BANNER + b"abc -> Abc\n" + summary(1, 0, 0), files={"abc": "1"}, tree={"Abc": "1"},
+         windows=None),
+    Case("empty search text fails every entry", ["/R", "", "x", "*"],
+         BANNER + b"Error: Replace string is empty.\nError: Unable to rename abc with the specified flags\n"
+         + summary(0, 0, 1), files={"abc": "1"}),
+    Case("deleting the whole name is no change", ["/D", "abc", "*"],
+         BANNER + b"abc does not need to be renamed\n" + summary(0, 1, 0), files={"abc": "1"}),
+    Case("short enough for the truncation", ["/T", "20", "*"],
+         BANNER + b"twelve_chars does not need to be renamed\n" + summary(0, 1, 0),
+         files={"twelve_chars": "1"}),
+    Case("extension longer than the limit", ["/T", "4", ".p*"],
+         BANNER + b"Warning: Too short name, or too long file extension.\n"
+         b"Error: Unable to rename .profile with the specified flags\n" + summary(0, 0, 1),
+         files={".profile": "p"}, windows=None),
+
+    Case("collision: the taken name is never overwritten", ["/R", "a", "b", "*"],
+         BANNER + b"Error: Unable to rename a1 to b1\nb1 does not need to be renamed\n"
+         + summary(0, 1, 1),
+         files={"a1": "from a1", "b1": "from b1"}, unordered=True),
+    Case("collision with a directory", ["/R", "f", "d", "*"],
+         BANNER + b"Error: Unable to rename f to d\nd does not need to be renamed\n" + summary(0, 1, 1),
+         files={"f": "file", "d": Dir({"inner": "kept"})}, unordered=True),
+    Case("a directory is renamed with its contents", ["/R", "old", "new", "*"],
+         BANNER + b"olddir -> newdir\n" + summary(1, 0, 0),
+         files={"olddir": Dir({"olddata": "x"})}, tree={"newdir": Dir({"olddata": "x"})}),
+
+    Case("dotfiles need an explicit dot", ["/D", "e", "*"],
+         BANNER + b"see -> s\n" + summary(1, 0, 0),
+         files={".hidden": "h", "see": "s"}, tree={".hidden": "h", "s": "s"}, windows=None),
+    Case("dot entries are skipped", ["/R", "a", "z", ".*"],
+         BANNER + b".a -> .z\n" + summary(1, 0, 0), files={".a": "a"}, tree={".z": "a"},
+         windows=None),
+
+    Case("pattern with a directory part renames inside it", ["/R", "a", "z", "sub/*.txt"],
+         BANNER + b"a.txt -> z.txt\n" + summary(1, 0, 0),
+         files={"a.txt": "top", "sub": Dir({"a.txt": "inner", "a.doc": "doc"})},
+         tree={"a.txt": "top", "sub": Dir({"z.txt": "inner", "a.doc": "doc"})}),
+    Case("pattern reaching a sibling directory", ["/D", "a", "../x/*"],
+         BANNER + b"ab -> b\n" + summary(1, 0, 0), cwd="work",
+         files={"work": Dir({"ab": "w"}), "x": Dir({"ab": "x"})},
+         tree={"work": Dir({"ab": "w"}), "x": Dir({"b": "x"})}),
+    Case("a new name with a separator is refused", ["/R", "_", "-/", "a_*"],
+         BANNER + b"Error: Unable to rename a_b to a-/b\n" + summary(0, 0, 1),
+         files={"a_b": "1", "a-": Dir()}),
+    Case("a new name longer than a name buffer is refused", ["/R", "a", "aa", "*"],
+         BANNER + b"Error: The new name is too long.\nError: Unable to rename " + b"a" * 130
+         + b" with the specified flags\n" + summary(0, 0, 1),
+         files={"a" * 130: "1"}),
+    Case("a new name the file system cannot hold fails the rename", ["/R", "a", "aa", "*"],
+         BANNER + b"Error: Unable to rename " + b"a" * 128 + b"b to " + b"a" * 256 + b"b\n"
+         + summary(0, 0, 1),
+         files={"a" * 128 + "b": "1"}),
+
+    Case("UTF-8 truncation keeps whole characters", ["/T", "6", "*"],
+         BANNER + "ééééé.txt -> éé.txt\n".encode() + summary(1, 0, 0),
+         files={"ééééé.txt": "e"}, tree={"éé.txt": "e"}, windows=None),
+    Case("the C locale truncates as UTF-8", ["/T", "2", "*"],
+         BANNER + "日本語 -> 日本\n".encode() + summary(1, 0, 0),
+         files={"日本語": "j"}, tree={"日本": "j"}, locale="C", windows=None),
+    Case("Shift_JIS: a name with double-byte characters is not cut",
+         ["/T", "6", "*"],
+         BANNER + b"Error: Filenames which includes multi-byte characters cannot be truncated yet\n"
+         b"Error: Unable to rename \x83\x41\x83\x42\x83\x43\x83\x44.txt with the specified flags\n"
+         + summary(0, 0, 1),
+         files={b"\x83\x41\x83\x42\x83\x43\x83\x44.txt": "k"}, locale="ja_JP.SJIS", windows=None),
+    Case("Shift_JIS: no match across two characters, a short name passes",
+         ["/R", b"\x41\x83", "X", "/T", "6", "*"],
+         BANNER + b"\x83\x41\x83\x42 does not need to be renamed\n" + summary(0, 1, 0),
+         files={b"\x83\x41\x83\x42": "k"}, locale="ja_JP.SJIS", windows=None),
+
+    Case("control characters are masked on a terminal", ["/R", "a", "c", "*"],
+         BANNER + b"a?b -> c?b\n" + summary(1, 0, 0),
+         files={"a\x1bb": "1"}, tree={"c\x1bb": "1"}, terminal=True, windows=None),
+    Case("control characters pass byte-exact to a pipe", ["/R", "a", "c", "*"],
+         BANNER + b"a\x1bb\nx -> c\x1bb\nx\n" + summary(1, 0, 0),
+         files={"a\x1bb\nx": "1"}, tree={"c\x1bb\nx": "1"}, windows=None),
+    Case("a symbolic link is renamed, not its target", ["/R", "lnk", "new", "lnk*"],
+         BANNER + b"lnk_a -> new_a\n" + summary(1, 0, 0),
+         files={"lnk_a": Link("target"), "target": "t"},
+         tree={"new_a": Link("target"), "target": "t"}, windows=None),
+]

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Runs the end-to-end cases against one build of quibr.
+
+Each case makes a fresh temporary directory with the case's entries, runs the
+binary there with an argument list (no shell), and checks the exact standard
+output, an empty standard error, the exit status and the tree afterwards.
+
+    run_e2e.py --binary build/default/quibr
+    run_e2e.py --binary build/win/quibr.exe --runner wine --platform windows
+"""
+
+import argparse
+import os
+import pty
+import shutil
+import subprocess
+import sys
+import tempfile
+import tty
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cases as case_table  # noqa: E402
+from cases import Dir, Link  # noqa: E402
+
+OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
+
+
+def make_tree(root, tree):
+    for name, entry in tree.items():
+        path = os.path.join(os.fsencode(root), os.fsencode(name))
+        if isinstance(entry, Dir):
+            os.mkdir(path)
+            make_tree(path, entry.entries)
+        elif isinstance(entry, Link):
+            os.symlink(os.fsencode(entry.target), path)
+        else:
+            with open(path, "wb") as f:
+                f.write(os.fsencode(entry) if isinstance(entry, str) else entry)
+
+
+def read_tree(root):
+    tree = {}
+    for name in os.listdir(os.fsencode(root)):
+        path = os.path.join(os.fsencode(root), name)
+        key = os.fsdecode(name)
+        if os.path.islink(path):
+            tree[key] = Link(os.fsdecode(os.readlink(path)))
+        elif os.path.isdir(path):
+            tree[key] = Dir(read_tree(path))
+        else:
+            with open(path, "rb") as f:
+                tree[key] = f.read()
+    return tree
+
+
+def normalise(tree):
+    """Entries as comparable values: file contents as bytes, names as str."""
+    out = {}
+    for name, entry in tree.items():
+        key = os.fsdecode(os.fsencode(name))
+        if isinstance(entry, Dir):
+            out[key] = ("dir", normalise(entry.entries))
+        elif isinstance(entry, Link):
+            out[key] = ("link", entry.target)
+        else:
+            out[key] = ("file", os.fsencode(entry) if isinstance(entry, str) else entry)
+    return out
+
+
+def entry_groups(text):
+    """The report's entry lines, each entry's rewrite messages with its outcome line."""
+    groups, current = [], b""
+    for line in text.splitlines(keepends=True):
+        current += line
+        if any(marker in line for marker in OUTCOME_MARKERS):
+            groups.append(current)
+            current = b""
+    return sorted(groups), current
+
+
+def split_report(text):
+    """(head, entry groups, tail): the entries block lies between the banner
+    and the blank line before the summary."""
+    banner = b"Quibrel Renamer v1.01\n\n"
+    summary_at = text.rfind(b"\n\nFiles renamed:")
+    if not text.startswith(banner) or summary_at < 0:
+        return text, [], b""
+    groups, rest = entry_groups(text[len(banner):summary_at + 1])
+    return banner, groups, rest + text[summary_at + 1:]
+
+
+def run_on_terminal(command, cwd, env):
+    """Runs with standard output on a pseudo-terminal in raw mode."""
+    master, slave = pty.openpty()
+    tty.setraw(slave)
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=slave, stderr=subprocess.PIPE)
+    os.close(slave)
+    chunks = []
+    while True:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        chunks.append(chunk)
+    os.close(master)
+    stderr = proc.stderr.read()
+    proc.wait()
+    return b"".join(chunks), stderr, proc.returncode
+
+
+class Runner:
+    def __init__(self, args):
+        self.binary = os.path.abspath(args.binary)
+        self.prefix = args.runner.split() if args.runner else []
+        self.platform = args.platform
+        self.locales = None
+
+    def locale_env(self, case):
+        if case.locale != "ja_JP.SJIS":
+            return {"LC_ALL": case.locale}
+        if self.locales is None:
+            self.locales = tempfile.mkdtemp(prefix="quibr-locales-")
+            subprocess.run(["localedef", "-c", "-f", "SHIFT_JIS", "-i", "ja_JP",
+                            os.path.join(self.locales, "ja_JP.SJIS")],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if not os.path.isdir(os.path.join(self.locales, "ja_JP.SJIS")):
+            return None
+        return {"LC_ALL": "ja_JP.SJIS", "LOCPATH": self.locales}
+
+    def run(self, case):
+        """Returns None when the case passed, 'skip: why' or a failure text."""
+        expected = case.for_platform(self.platform)
+        if expected is None:
+            return "skip: not on " + self.platform
+        extra_env = self.locale_env(case)
+        if extra_env is None:
+            return "skip: the Shift_JIS locale could not be generated"
+        env = dict(os.environ)
+        env.pop("LANG", None)
+        env.pop("LANGUAGE", None)
+        env.update(extra_env)
+        root = tempfile.mkdtemp(prefix="quibr-e2e-")
+        try:
+            make_tree(root, case.files)
+            cwd = os.path.join(root, case.cwd)
+            os.makedirs(cwd, exist_ok=True)
+            command = self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
+                                                     for a in case.args]
+            if case.terminal:
+                stdout, stderr, status = run_on_terminal(command, cwd, env)
+            else:
+                proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                      capture_output=True)
+                stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
+            tree = read_tree(root)
+        finally:
+            shutil.rmtree(root, ignore_errors=True)
+        return self.compare(case, expected, stdout, stderr, status, tree)
+
+    def compare(self, case, expected, stdout, stderr, status, tree):
+        problems = []
+        want = expected.stdout
+        if self.platform == "windows":
+            stdout = stdout.replace(b"\r\n", b"\n")
+        if case.unordered:
+            if split_report(stdout) != split_report(want):
+                problems.append("stdout (entry order ignored)")
+        elif stdout != want:
+            problems.append("stdout")
+        if problems:
+            problems.append("  expected: %r\n  printed:  %r" % (want, stdout))
+        if not (case.runner_may_print_stderr and self.prefix) and stderr:
+            problems.append("stderr not empty: %r" % stderr)
+        if status != expected.status:
+            problems.append("exit status %d, expected %d" % (status, expected.status))
+        want_tree = normalise(expected.tree if expected.tree is not None else case.files)
+        got_tree = normalise(tree)
+        if got_tree != want_tree:
+            problems.append("tree afterwards:\n  expected: %r\n  found:    %r" % (want_tree, got_tree))
+        return "\n".join(problems) or None
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--runner", default="", help="command that runs the binary, e.g. wine")
+    parser.add_argument("--platform", default="posix", choices=["posix", "windows"])
+    parser.add_argument("--only", default="", help="run the cases whose name holds this text")
+    args = parser.parse_args()
+    runner = Runner(args)
+    passed = failed = skipped = 0
+    for case in case_table.CASES:
+        if args.only and args.only not in case.name:
+            continue
+        outcome = runner.run(case)
+        if outcome is None:
+            passed += 1
+        elif outcome.startswith("skip: "):
+            skipped += 1
+            print("SKIP %s (%s)" % (case.name, outcome[6:]))
+        else:
+            failed += 1
+            print("FAIL %s\n%s" % (case.name, outcome))
+    if runner.locales:
+        shutil.rmtree(runner.locales, ignore_errors=True)
+    print("end-to-end (%s): %d passed, %d failed, %d skipped" % (args.platform, passed, failed, skipped))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
