@@ -1,6 +1,7 @@
 #include "platform/platform_fake.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -14,6 +15,7 @@ struct DirectorySearch {
   std::string pattern;
   std::vector<std::string> snapshot;  // a real search also sees the listing as it was read
   size_t next = 0;
+  unsigned long endlessCount = 0;
 };
 
 namespace {
@@ -55,7 +57,9 @@ bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
       return true;
     }
   }
-  return false;
+  if (!TheFakeDirectory().endless) return false;
+  std::snprintf(name, capacity, "endless%lu", search->endlessCount++);
+  return true;
 }
 
 bool RenameInSearchedDirectory(DirectorySearch*, const char* from, const char* to) {

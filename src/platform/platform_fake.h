@@ -12,6 +12,7 @@ struct FakeDirectory {
   std::vector<std::string> entries;        // in the directory's own order
   std::set<std::string> refuseRenameFrom;  // renames of these entries fail
   std::vector<std::string> renameCalls;    // "from>to" for each rename asked for
+  bool endless = false;                    // after `entries`, new names without end
   bool searchOpen = false;
   int searchesEnded = 0;
 };

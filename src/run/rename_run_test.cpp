@@ -1,6 +1,11 @@
 #include "run/rename_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <algorithm>
 #include <string>
@@ -134,6 +139,46 @@ TEST_F(RenameRun, PlatformRefusalIsCountedAndTheRunGoesOn) {
             "Files renamed:      1\n"
             "No need to rename:  0\n"
             "Failed renames:     1\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIBR_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIBR_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// In a child process: caps the address space 64 MiB above what is in use,
+// runs on an endless directory and exits with the run's status, its output
+// on standard error for the death test to match.
+[[noreturn]] void CollectUnderAMemoryLimit() {
+  long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
+  rlimit rl{limit, limit};
+  setrlimit(RLIMIT_AS, &rl);
+  RunOptions options;
+  options.filePattern = "*";
+  options.truncateLength = 5;
+  Output out;
+  int status = RunRename(options, SingleByteModel(), out);
+  std::fputs(out.pending.c_str(), stderr);
+  std::exit(status);
+}
+
+// Memory runs out while collecting from a directory without end: the run
+// says so and the process fails, instead of printing a summary of nothing.
+TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  TheFakeDirectory().endless = true;
+  EXPECT_EXIT(CollectUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+#endif
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ output, an empty standard error, the exit status and the tree afterwards.
 """
 
 import argparse
+import glob
+import importlib
 import os
 import pty
 import shutil
@@ -19,8 +21,15 @@ import tempfile
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import cases as case_table  # noqa: E402
 from cases import Dir, Link  # noqa: E402
+
+
+def all_cases():
+    """The cases of every *cases.py table beside this script, cases.py first."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    names = sorted(os.path.basename(p)[:-3] for p in glob.glob(os.path.join(here, "*cases.py")))
+    names.sort(key=lambda name: name != "cases")
+    return [case for name in names for case in importlib.import_module(name).CASES]
 
 OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
 
@@ -192,7 +201,7 @@ def main():
     args = parser.parse_args()
     runner = Runner(args)
     passed = failed = skipped = 0
-    for case in case_table.CASES:
+    for case in all_cases():
         if args.only and args.only not in case.name:
             continue
         outcome = runner.run(case)
