@@ -5,14 +5,20 @@
 namespace {
 
 // The position of the first occurrence of `search` (length n) at or after
-// `from`, walking `source` one character at a time, or nullptr.
+// `from`, walking one byte at a time or two past a lead byte, or nullptr.
 const char* FindOnBoundary(const char* from, const char* end, const char* search,
                            size_t n, const CharModel& model) {
   const char* p = from;
   while (static_cast<size_t>(end - p) >= n) {
     if (std::memcmp(p, search, n) == 0) return p;
-    if (StartsWithLeadByte(model, p) && p[1] == 0) return nullptr;
-    p += CharLength(model, p);
+    // Only a double-byte character spans two bytes here: under UTF-8 every
+    // byte is a place where a match may start.
+    if (StartsWithLeadByte(model, p)) {
+      if (p[1] == 0) return nullptr;
+      p += 2;
+    } else {
+      ++p;
+    }
   }
   return nullptr;
 }

@@ -106,6 +106,8 @@ TEST(ReplaceAll, Utf8IsBytewise) {
   Output out;
   ASSERT_TRUE(ReplaceAll("caf\xC3\xA9.txt", result, "\xC3\xA9", "e", Utf8Model(), out));
   EXPECT_STREQ(result, "cafe.txt");
+  ASSERT_TRUE(ReplaceAll("caf\xC3\xA9", result, "\xA9", "X", Utf8Model(), out));
+  EXPECT_STREQ(result, "caf\xC3X");
 }
 
 }  // namespace
