@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include "cli/argument_parser.h"
+#include "cli/help.h"
+#include "cli/program_version.h"
 #include "output/output.h"
 #include "platform/platform.h"
 #include "rewrite/char_model.h"
@@ -18,10 +20,12 @@ int main(int argc, char** argv) {
   out.interactive = StandardOutputIsTerminal();
   out.utf8 = model.charSet == CharSet::kUtf8;
 
-  Print(out, "Quibrel Renamer v1.01\n\n");
+  Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
   int status = 0;
-  RunOptions options;
-  if (ParseArguments(argc, argv, &options, out)) status = RunRename(options, model, out);
+  if (!PrintHelpIfRequested(argc, argv, model, out)) {
+    RunOptions options;
+    if (ParseArguments(argc, argv, &options, out)) status = RunRename(options, model, out);
+  }
   FlushOutput(out);
   return status;
 }
