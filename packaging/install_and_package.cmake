@@ -40,14 +40,7 @@ set(CPACK_PACKAGE_NAME quibr)
 set(CPACK_PACKAGE_VENDOR "quibr maintainers")
 set(CPACK_PACKAGE_CONTACT "${QUIBR_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch renamer: replace, delete and truncate in file names")
-set(CPACK_PACKAGE_DESCRIPTION
-  "quibr renames, in one pass, every entry of a directory that matches one\n"
-  "wildcard pattern. Each new name comes from an ordered list of text\n"
-  "operations given on the command line: replace every occurrence of a text\n"
-  "by another, delete every occurrence of a text, and shorten the name to a\n"
-  "number of characters while keeping its extension. It never replaces an\n"
-  "existing entry, and it reports every entry and a summary of the counts.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION_FILE ${PROJECT_SOURCE_DIR}/packaging/description.txt)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
