@@ -4,7 +4,11 @@ A case gives the entries to make, the arguments, the exact standard output
 and the tree afterwards (unchanged when not given). `unordered` compares the
 entry lines independently of the directory's order. A case whose outcome is
 not the same on Windows says so in `windows`: SAME (the default), None (not
-run there) or an Expect of its own.
+run there) or an Expect of its own; `posix` likewise, for the cases of the
+Windows build alone.
+
+Under Windows (Wine) the entries are made by their UTF-8 names on the Linux
+side, and the program sees and prints them in the console's code page.
 """
 
 BANNER = b"Quibrel Renamer v1.01\n\n"
@@ -41,19 +45,18 @@ SAME = "same"
 
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
-                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME,
+                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  runner_may_print_stderr=False):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
         self.unordered, self.terminal = unordered, terminal
-        self.windows = windows
+        self.windows, self.posix = windows, posix
         self.runner_may_print_stderr = runner_may_print_stderr
 
     def for_platform(self, platform):
-        if platform == "windows" and self.windows is not SAME:
-            return self.windows
-        return self.expect
+        own = self.windows if platform == "windows" else self.posix
+        return self.expect if own is SAME else own
 
 
 def refusal(name, args, message):
@@ -93,12 +96,15 @@ CASES = [
     Case("no match", ["/D", "x", "*.none"], BANNER + b"No files matches *.none\n",
          files={"x": "x"}),
     Case("empty pattern", ["/D", "x", ""], BANNER + b"No files matches \n", files={"x": "x"}),
+    # A case-only rename is the same entry under a new name, which MoveFileA
+    # accepts; Wine reports it done but keeps the name stored on Linux as it was.
     Case("flags are case-insensitive, texts are not",
          ["/d", "A", "/r", "b", "B", "*"],
-         BANNER + b"abc -> aBc\n" + summary(1, 0, 0), files={"abc": "1"}, tree={"aBc": "1"}),
+         BANNER + b"abc -> aBc\n" + summary(1, 0, 0), files={"abc": "1"}, tree={"aBc": "1"},
+         windows=Expect(BANNER + b"abc -> aBc\n" + summary(1, 0, 0), tree={"abc": "1"})),
     Case("case-only change is a rename", ["/R", "a", "A", "*"],
          BANNER + b"abc -> Abc\n" + summary(1, 0, 0), files={"abc": "1"}, tree={"Abc": "1"},
-         windows=None),
+         windows=Expect(BANNER + b"abc -> Abc\n" + summary(1, 0, 0), tree={"abc": "1"})),
     Case("empty search text fails every entry", ["/R", "", "x", "*"],
          BANNER + b"Error: Replace string is empty.\nError: Unable to rename abc with the specified flags\n"
          + summary(0, 0, 1), files={"abc": "1"}),
@@ -110,7 +116,7 @@ CASES = [
     Case("extension longer than the limit", ["/T", "4", ".p*"],
          BANNER + b"Warning: Too short name, or too long file extension.\n"
          b"Error: Unable to rename .profile with the specified flags\n" + summary(0, 0, 1),
-         files={".profile": "p"}, windows=None),
+         files={".profile": "p"}),
 
     Case("collision: the taken name is never overwritten", ["/R", "a", "b", "*"],
          BANNER + b"Error: Unable to rename a1 to b1\nb1 does not need to be renamed\n"
@@ -125,10 +131,12 @@ CASES = [
 
     Case("dotfiles need an explicit dot", ["/D", "e", "*"],
          BANNER + b"see -> s\n" + summary(1, 0, 0),
-         files={".hidden": "h", "see": "s"}, tree={".hidden": "h", "s": "s"}, windows=None),
+         files={".hidden": "h", "see": "s"}, tree={".hidden": "h", "s": "s"}, unordered=True,
+         # Windows: `*` matches dotfiles too
+         windows=Expect(BANNER + b".hidden -> .hiddn\nsee -> s\n" + summary(2, 0, 0),
+                        tree={".hiddn": "h", "s": "s"})),
     Case("dot entries are skipped", ["/R", "a", "z", ".*"],
-         BANNER + b".a -> .z\n" + summary(1, 0, 0), files={".a": "a"}, tree={".z": "a"},
-         windows=None),
+         BANNER + b".a -> .z\n" + summary(1, 0, 0), files={".a": "a"}, tree={".z": "a"}),
 
     Case("pattern with a directory part renames inside it", ["/R", "a", "z", "sub/*.txt"],
          BANNER + b"a.txt -> z.txt\n" + summary(1, 0, 0),
@@ -152,10 +160,15 @@ CASES = [
 
     Case("UTF-8 truncation keeps whole characters", ["/T", "6", "*"],
          BANNER + "ééééé.txt -> éé.txt\n".encode() + summary(1, 0, 0),
-         files={"ééééé.txt": "e"}, tree={"éé.txt": "e"}, windows=None),
+         files={"ééééé.txt": "e"}, tree={"éé.txt": "e"},
+         # Windows: a single-byte code page (437 for the console), é is one byte
+         windows=Expect(BANNER + "ééééé.txt -> éé.txt\n".encode("cp437") + summary(1, 0, 0),
+                        tree={"éé.txt": "e"})),
+    # No C locale on Windows; names outside the console's code page are Wine's best fit.
     Case("the C locale truncates as UTF-8", ["/T", "2", "*"],
          BANNER + "日本語 -> 日本\n".encode() + summary(1, 0, 0),
          files={"日本語": "j"}, tree={"日本": "j"}, locale="C", windows=None),
+    # Shift_JIS names on the Linux side: Windows has its own double-byte cases.
     Case("Shift_JIS: a name with double-byte characters is not cut",
          ["/T", "6", "*"],
          BANNER + b"Error: Filenames which includes multi-byte characters cannot be truncated yet\n"
@@ -167,6 +180,7 @@ CASES = [
          BANNER + b"\x83\x41\x83\x42 does not need to be renamed\n" + summary(0, 1, 0),
          files={b"\x83\x41\x83\x42": "k"}, locale="ja_JP.SJIS", windows=None),
 
+    # No pseudo-terminal, control characters in names or symbolic links on Windows.
     Case("control characters are masked on a terminal", ["/R", "a", "c", "*"],
          BANNER + b"a?b -> c?b\n" + summary(1, 0, 0),
          files={"a\x1bb": "1"}, tree={"c\x1bb": "1"}, terminal=True, windows=None),

@@ -31,6 +31,11 @@ def all_cases():
     names.sort(key=lambda name: name != "cases")
     return [case for name in names for case in importlib.import_module(name).CASES]
 
+# Locales that the cases use and a fresh machine lacks, with their charmaps.
+# Wine takes its ANSI code page from the locale's language (ja_JP: 932) and
+# reads the Linux names in the locale's codeset.
+GENERATED_LOCALES = {"ja_JP.SJIS": "SHIFT_JIS", "ja_JP.UTF-8": "UTF-8"}
+
 OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
 
 
@@ -128,16 +133,18 @@ class Runner:
         self.locales = None
 
     def locale_env(self, case):
-        if case.locale != "ja_JP.SJIS":
+        charmap = GENERATED_LOCALES.get(case.locale)
+        if charmap is None:
             return {"LC_ALL": case.locale}
         if self.locales is None:
             self.locales = tempfile.mkdtemp(prefix="quibr-locales-")
-            subprocess.run(["localedef", "-c", "-f", "SHIFT_JIS", "-i", "ja_JP",
-                            os.path.join(self.locales, "ja_JP.SJIS")],
+        path = os.path.join(self.locales, case.locale)
+        if not os.path.isdir(path):
+            subprocess.run(["localedef", "-c", "-f", charmap, "-i", "ja_JP", path],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not os.path.isdir(os.path.join(self.locales, "ja_JP.SJIS")):
+        if not os.path.isdir(path):
             return None
-        return {"LC_ALL": "ja_JP.SJIS", "LOCPATH": self.locales}
+        return {"LC_ALL": case.locale, "LOCPATH": self.locales}
 
     def run(self, case):
         """Returns None when the case passed, 'skip: why' or a failure text."""
@@ -146,7 +153,7 @@ class Runner:
             return "skip: not on " + self.platform
         extra_env = self.locale_env(case)
         if extra_env is None:
-            return "skip: the Shift_JIS locale could not be generated"
+            return "skip: the locale %s could not be generated" % case.locale
         env = dict(os.environ)
         env.pop("LANG", None)
         env.pop("LANGUAGE", None)
