@@ -19,12 +19,13 @@ void PrepareConsoleCodePage() { SetFileApisToOEM(); }
 void ConvertArgumentToConsoleCodePage(char* text) { CharToOemA(text, text); }
 
 SystemCodePage QuerySystemCodePage() {
+  UINT codePage = GetACP();
   SystemCodePage page;
-  page.number = static_cast<int>(GetACP());
+  page.number = static_cast<int>(codePage);
   // The lead bytes as the system reports them; the character model keeps its
   // own published ranges for the code pages it knows.
   CPINFO info;
-  if (!GetCPInfo(GetACP(), &info) || info.MaxCharSize != 2) return page;
+  if (!GetCPInfo(codePage, &info) || info.MaxCharSize != 2) return page;
   for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
     for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) {
       page.leadBytes[b] = true;

@@ -129,10 +129,10 @@ CASES = [
          BANNER + b"olddir -> newdir\n" + summary(1, 0, 0),
          files={"olddir": Dir({"olddata": "x"})}, tree={"newdir": Dir({"olddata": "x"})}),
 
+    # On Windows `*` matches dotfiles too.
     Case("dotfiles need an explicit dot", ["/D", "e", "*"],
          BANNER + b"see -> s\n" + summary(1, 0, 0),
          files={".hidden": "h", "see": "s"}, tree={".hidden": "h", "s": "s"}, unordered=True,
-         # Windows: `*` matches dotfiles too
          windows=Expect(BANNER + b".hidden -> .hiddn\nsee -> s\n" + summary(2, 0, 0),
                         tree={".hiddn": "h", "s": "s"})),
     Case("dot entries are skipped", ["/R", "a", "z", ".*"],
@@ -158,10 +158,10 @@ CASES = [
          + summary(0, 0, 1),
          files={"a" * 128 + "b": "1"}),
 
+    # On Windows the code page is a single-byte one (the console's 437): é is one byte.
     Case("UTF-8 truncation keeps whole characters", ["/T", "6", "*"],
          BANNER + "ééééé.txt -> éé.txt\n".encode() + summary(1, 0, 0),
          files={"ééééé.txt": "e"}, tree={"éé.txt": "e"},
-         # Windows: a single-byte code page (437 for the console), é is one byte
          windows=Expect(BANNER + "ééééé.txt -> éé.txt\n".encode("cp437") + summary(1, 0, 0),
                         tree={"éé.txt": "e"})),
     # No C locale on Windows; names outside the console's code page are Wine's best fit.

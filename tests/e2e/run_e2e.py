@@ -6,7 +6,7 @@ binary there with an argument list (no shell), and checks the exact standard
 output, an empty standard error, the exit status and the tree afterwards.
 
     run_e2e.py --binary build/default/quibr
-    run_e2e.py --binary build/win/quibr.exe --runner wine --platform windows
+    run_e2e.py --binary build/windows/quibr.exe --runner wine --platform windows
 """
 
 import argparse
@@ -35,6 +35,9 @@ def all_cases():
 # Wine takes its ANSI code page from the locale's language (ja_JP: 932) and
 # reads the Linux names in the locale's codeset.
 GENERATED_LOCALES = {"ja_JP.SJIS": "SHIFT_JIS", "ja_JP.UTF-8": "UTF-8"}
+
+# A run that hangs fails its case instead of the whole suite waiting for ever.
+HANG_LIMIT_SECONDS = 120
 
 OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
 
@@ -168,8 +171,12 @@ class Runner:
             if case.terminal:
                 stdout, stderr, status = run_on_terminal(command, cwd, env)
             else:
-                proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                      capture_output=True)
+                try:
+                    proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                          capture_output=True, timeout=HANG_LIMIT_SECONDS)
+                except subprocess.TimeoutExpired:
+                    return "no end after %d s: the run, or a process it started, holds " \
+                           "the output open" % HANG_LIMIT_SECONDS
                 stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
             tree = read_tree(root)
         finally:
