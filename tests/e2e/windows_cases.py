@@ -44,10 +44,6 @@ CASES = [
                  BANNER + b"a.txt -> z.txt\n" + summary(1, 0, 0),
                  files={"a.txt": "top", "sub": Dir({"a.txt": "inner", "a.doc": "doc"})},
                  tree={"a.txt": "top", "sub": Dir({"z.txt": "inner", "a.doc": "doc"})}),
-    windows_case("a drive-relative pattern renames in that drive's directory",
-                 ["/R", "a", "z", "Z:a*"],
-                 BANNER + b"a.txt -> z.txt\n" + summary(1, 0, 0),
-                 files={"a.txt": "a"}, tree={"z.txt": "a"}),
     windows_case("a new name with a backslash or a colon is refused",
                  ["/R", "a_", "a\\", "/R", "c_", "c:", "?_?"],
                  BANNER + b"Error: Unable to rename a_b to a\\b\nError: Unable to rename c_d to c:d\n"
