@@ -45,14 +45,12 @@ SAME = "same"
 
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
-                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
-                 runner_may_print_stderr=False):
+                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
         self.unordered, self.terminal = unordered, terminal
         self.windows, self.posix = windows, posix
-        self.runner_may_print_stderr = runner_may_print_stderr
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

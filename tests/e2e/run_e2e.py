@@ -195,7 +195,7 @@ class Runner:
             problems.append("stdout")
         if problems:
             problems.append("  expected: %r\n  printed:  %r" % (want, stdout))
-        if not (case.runner_may_print_stderr and self.prefix) and stderr:
+        if stderr:
             problems.append("stderr not empty: %r" % stderr)
         if status != expected.status:
             problems.append("exit status %d, expected %d" % (status, expected.status))
