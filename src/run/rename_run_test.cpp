@@ -149,6 +149,7 @@ TEST_F(RenameRun, PlatformRefusalIsCountedAndTheRunGoesOn) {
 #endif
 #endif
 
+#ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process: caps the address space 64 MiB above what is in use,
 // runs on an endless directory and exits with the run's status, its output
 // on standard error for the death test to match.
@@ -169,6 +170,7 @@ TEST_F(RenameRun, PlatformRefusalIsCountedAndTheRunGoesOn) {
   std::fputs(out.pending.c_str(), stderr);
   std::exit(status);
 }
+#endif
 
 // Memory runs out while collecting from a directory without end: the run
 // says so and the process fails, instead of printing a summary of nothing.
