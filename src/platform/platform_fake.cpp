@@ -1,6 +1,7 @@
 #include "platform/platform_fake.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,7 @@ struct DirectorySearch {
   std::string pattern;
   std::vector<std::string> snapshot;  // a real search also sees the listing as it was read
   size_t next = 0;
+  size_t given = 0;
   unsigned long endlessCount = 0;
 };
 
@@ -31,25 +33,7 @@ bool Exists(const std::string& name) {
   return std::find(entries.begin(), entries.end(), name) != entries.end();
 }
 
-}  // namespace
-
-void PrepareConsoleCodePage() {}
-void ConvertArgumentToConsoleCodePage(char*) {}
-SystemCodePage QuerySystemCodePage() { return SystemCodePage{}; }
-bool StandardOutputIsTerminal() { return false; }
-bool IsPathSeparator(char c) { return c == '/'; }
-
-DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity) {
-  DirectorySearch* search = new DirectorySearch{pattern, TheFakeDirectory().entries, 0};
-  if (*pattern == 0 || !FindNextName(search, name, capacity)) {
-    delete search;
-    return nullptr;
-  }
-  TheFakeDirectory().searchOpen = true;
-  return search;
-}
-
-bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
+bool NextMatchingName(DirectorySearch* search, char* name, size_t capacity) {
   while (search->next < search->snapshot.size()) {
     const std::string& entry = search->snapshot[search->next++];
     if (Matches(search->pattern.c_str(), entry.c_str()) && entry.size() < capacity) {
@@ -62,10 +46,55 @@ bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
   return true;
 }
 
+// Another process changes the directory once the names are collected.
+void ChangeAfterSearch() {
+  FakeDirectory& directory = TheFakeDirectory();
+  for (const std::string& name : directory.vanishAfterSearch) {
+    directory.entries.erase(std::remove(directory.entries.begin(), directory.entries.end(), name),
+                            directory.entries.end());
+  }
+  for (const std::string& name : directory.appearAfterSearch) directory.entries.push_back(name);
+  directory.vanishAfterSearch.clear();
+  directory.appearAfterSearch.clear();
+}
+
+}  // namespace
+
+void PrepareConsoleCodePage() {}
+void ConvertArgumentToConsoleCodePage(char*) {}
+SystemCodePage QuerySystemCodePage() { return SystemCodePage{}; }
+bool StandardOutputIsTerminal() { return false; }
+bool IsPathSeparator(char c) { return c == '/'; }
+
+DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity) {
+  DirectorySearch* search = new DirectorySearch{pattern, TheFakeDirectory().entries, 0};
+  if (*pattern == 0 || !NextMatchingName(search, name, capacity)) {
+    delete search;
+    return nullptr;
+  }
+  TheFakeDirectory().searchOpen = true;
+  search->given = 1;
+  return search;
+}
+
+bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
+  if (search->given < TheFakeDirectory().searchEndsAfter && NextMatchingName(search, name, capacity)) {
+    ++search->given;
+    return true;
+  }
+  ChangeAfterSearch();
+  return false;
+}
+
 bool RenameInSearchedDirectory(DirectorySearch*, const char* from, const char* to) {
   FakeDirectory& directory = TheFakeDirectory();
   directory.renameCalls.push_back(std::string(from) + ">" + to);
-  if (directory.refuseRenameFrom.count(from) != 0 || Exists(to) || !Exists(from)) return false;
+  auto fault = directory.renameError.find(from);
+  if (fault != directory.renameError.end()) {
+    errno = fault->second;
+    return false;
+  }
+  if (Exists(to) || !Exists(from)) return false;
   std::replace(directory.entries.begin(), directory.entries.end(), std::string(from), std::string(to));
   return true;
 }

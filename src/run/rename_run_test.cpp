@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -129,16 +130,48 @@ TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
   EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"x_>x\x81/"}));
 }
 
-TEST_F(RenameRun, PlatformRefusalIsCountedAndTheRunGoesOn) {
-  TheFakeDirectory().refuseRenameFrom = {"a1"};
-  std::string printed = Run({"a1", "a2"}, Options("*", {{"a", "c"}}));
-  EXPECT_EQ(printed,
-            "Error: Unable to rename a1 to c1\n"
-            "a2 -> c2\n"
-            "\n"
-            "Files renamed:      1\n"
-            "No need to rename:  0\n"
-            "Failed renames:     1\n");
+// Faults of the system and of other processes, injected through the
+// platform: each is reported for its entry and counted, the run goes on to
+// rename the next entry, and nothing else in the directory changes.
+struct FaultCase {
+  const char* fault;
+  void (*inject)(FakeDirectory& directory);
+  const char* printed;
+  std::vector<std::string> entriesAfter;
+};
+
+const char kFirstFails[] =
+    "Error: Unable to rename a1 to c1\n"
+    "a2 -> c2\n"
+    "\n"
+    "Files renamed:      1\n"
+    "No need to rename:  0\n"
+    "Failed renames:     1\n";
+
+const FaultCase kFaults[] = {
+    {"no permission", [](FakeDirectory& d) { d.renameError["a1"] = EACCES; }, kFirstFails, {"a1", "c2", "x"}},
+    {"entry busy", [](FakeDirectory& d) { d.renameError["a1"] = EBUSY; }, kFirstFails, {"a1", "c2", "x"}},
+    {"I/O error", [](FakeDirectory& d) { d.renameError["a1"] = EIO; }, kFirstFails, {"a1", "c2", "x"}},
+    {"name too long", [](FakeDirectory& d) { d.renameError["a1"] = ENAMETOOLONG; }, kFirstFails, {"a1", "c2", "x"}},
+    {"entry vanished after collecting", [](FakeDirectory& d) { d.vanishAfterSearch = {"a1"}; }, kFirstFails,
+     {"c2", "x"}},
+    {"target appeared after collecting", [](FakeDirectory& d) { d.appearAfterSearch = {"c1"}; }, kFirstFails,
+     {"a1", "c1", "c2", "x"}},
+    {"search stopped early", [](FakeDirectory& d) { d.searchEndsAfter = 1; },
+     "a1 -> c1\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n",
+     {"a2", "c1", "x"}},
+};
+
+TEST_F(RenameRun, InjectedFaultsAreReportedAndTheRunGoesOn) {
+  for (const FaultCase& c : kFaults) {
+    SCOPED_TRACE(c.fault);
+    TheFakeDirectory() = FakeDirectory{};
+    c.inject(TheFakeDirectory());
+    EXPECT_EQ(Run({"a1", "a2", "x"}, Options("a*", {{"a", "c"}})), c.printed);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(Entries(), c.entriesAfter);
+    EXPECT_FALSE(TheFakeDirectory().searchOpen);
+  }
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,0 +1,128 @@
+// The argument grammar on random argument vectors: a parse either prints
+// exactly one refusal (after any "already specified" lines) or yields options
+// that account for every flag, with the operations in command-line order.
+//
+// Input: the arguments after the program's name, separated by zero bytes.
+
+#include <cstring>
+
+#include "cli/argument_parser.h"
+#include "fuzz_support.h"
+
+namespace {
+
+constexpr size_t kMaxArguments = 64;
+
+bool IsRefusal(const std::string& line, const std::vector<char*>& argv) {
+  if (line.empty()) return false;
+  static const char* const kFixed[] = {
+      "Truncate can only be specified once\n",
+      "Can't truncate to zero characters\n",
+      "Error: No files specified.\n",
+      "Error: No flags specified, nothing to do.\n",
+      "Error: Too many /R and /D flags, at most 20 can be given.\n",
+  };
+  for (const char* fixed : kFixed) {
+    if (line == fixed) return true;
+  }
+  for (char letter : {'R', 'D', 'T'}) {
+    if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
+        line == std::string("Error: Expected argument for flag ") + letter + "\n") {
+      return true;
+    }
+  }
+  for (size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i][0] == '/' && line == std::string("Invalid flag: ") + argv[i] + "\n") return true;
+  }
+  return false;
+}
+
+enum class Ending { kNothing, kOneRefusal };
+
+// True when `text` from `at` is some "already specified" messages, each with
+// one of the arguments, followed by `ending`.
+bool ReadsAs(const std::string& text, size_t at, const std::vector<char*>& argv, Ending ending) {
+  const std::string rest = text.substr(at);
+  if (ending == Ending::kNothing ? rest.empty() : IsRefusal(rest, argv)) return true;
+  static const std::string kAlready = "Error: Files are already specified as ";
+  if (rest.compare(0, kAlready.size(), kAlready) != 0) return false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    const std::string message = kAlready + argv[i] + "\n";
+    if (rest.compare(0, message.size(), message) == 0 && ReadsAs(text, at + message.size(), argv, ending)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+char Letter(const char* flag) {
+  char letter = flag[1];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+// The index of the argument that `text` is (the parser keeps references,
+// never copies), or 0 when it is none of them.
+size_t IndexOf(const std::vector<char*>& argv, const char* text) {
+  for (size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i] == text) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> texts = SplitAtZeros(data, size, 0);
+  if (texts.size() > kMaxArguments) texts.resize(kMaxArguments);
+  std::string program = "quibr";
+  std::vector<char*> argv{&program[0]};
+  for (std::string& text : texts) argv.push_back(&text[0]);
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+
+  RunOptions options;
+  Output out;
+  const bool accepted = ParseArguments(argc, argv.data(), &options, out);
+  argv.pop_back();
+
+  // Arguments may hold line ends, so the output is read as messages, not lines.
+  Require(ReadsAs(out.pending, 0, argv, accepted ? Ending::kNothing : Ending::kOneRefusal),
+          accepted ? "an accepted command line prints no refusal"
+                   : "a refused command line prints exactly one refusal, last",
+          out.pending);
+  if (!accepted) return 0;
+
+  // Every flag was consumed, so the flags alone tell what the options hold.
+  int operationFlags = 0, truncateFlags = 0;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    if (argv[i][0] != '/') continue;
+    const char letter = Letter(argv[i]);
+    Require(letter == 'R' || letter == 'D' || letter == 'T', "only /R, /D and /T are accepted", argv[i]);
+    if (letter == 'T') ++truncateFlags; else ++operationFlags;
+  }
+  Require(options.operationCount == operationFlags && options.operationCount <= kMaxOperations,
+          "one operation for each /R and /D flag", out.pending);
+  Require(truncateFlags <= 1 && (truncateFlags == 1) == (options.truncateLength != -1) &&
+              (options.truncateLength == -1 || options.truncateLength >= 1),
+          "a truncation length only from one /T, and at least 1", out.pending);
+  Require(options.operationCount > 0 || options.truncateLength >= 1, "something to do", out.pending);
+
+  size_t previous = 0;
+  for (int i = 0; i < options.operationCount; ++i) {
+    const RenameOperation& operation = options.operations[i];
+    const size_t at = IndexOf(argv, operation.search);
+    Require(at > previous && argv[at - 1][0] == '/', "operations come in command-line order, each after its flag",
+            std::to_string(i));
+    if (Letter(argv[at - 1]) == 'R') {
+      Require(IndexOf(argv, operation.replacement) == at + 1, "/R takes the argument after its search text");
+      previous = at + 1;
+    } else {
+      Require(Letter(argv[at - 1]) == 'D' && operation.replacement != nullptr && operation.replacement[0] == 0,
+              "/D replaces by the empty text");
+      previous = at;
+    }
+  }
+  const size_t pattern = IndexOf(argv, options.filePattern);
+  Require(pattern > 0 && argv[pattern][0] != '/', "the pattern is one of the value arguments");
+  return 0;
+}
