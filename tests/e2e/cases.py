@@ -1,8 +1,9 @@
 """The end-to-end cases: one table, shared by every build of the program.
 
 A case gives the entries to make, the arguments, the exact standard output
-and the tree afterwards (unchanged when not given). `unordered` compares the
-entry lines independently of the directory's order. A case whose outcome is
+and the tree afterwards (unchanged when not given), or a `check` of the
+invariants where the directory's order decides which entry wins. `unordered`
+compares the entry lines independently of the directory's order. A case whose outcome is
 not the same on Windows says so in `windows`: SAME (the default), None (not
 run there) or an Expect of its own; `posix` likewise, for the cases of the
 Windows build alone.
@@ -20,8 +21,9 @@ def summary(renamed, no_need, failed):
 
 
 class Dir:
-    def __init__(self, entries=None):
+    def __init__(self, entries=None, mode=None):
         self.entries = entries or {}
+        self.mode = mode  # permission bits set after its entries are made
 
 
 class Link:
@@ -45,12 +47,18 @@ SAME = "same"
 
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
-                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME):
+                 locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
+                 check=None, unprivileged=False):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
         self.unordered, self.terminal = unordered, terminal
         self.windows, self.posix = windows, posix
+        # check(stdout, tree) -> list of problems, in place of the exact
+        # output and tree, where the directory's order decides the outcome.
+        self.check = check
+        # Run as an unprivileged user, for which permission bits count.
+        self.unprivileged = unprivileged
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

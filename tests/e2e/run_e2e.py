@@ -48,6 +48,8 @@ def make_tree(root, tree):
         if isinstance(entry, Dir):
             os.mkdir(path)
             make_tree(path, entry.entries)
+            if entry.mode is not None:
+                os.chmod(path, entry.mode)
         elif isinstance(entry, Link):
             os.symlink(os.fsencode(entry.target), path)
         else:
@@ -106,6 +108,25 @@ def split_report(text):
     return banner, groups, rest + text[summary_at + 1:]
 
 
+def unprivileged_prefix(binary):
+    """(prefix, None): the command prefix that drops root's rights, empty
+    when not root; (None, why) when that cannot be done here."""
+    if os.geteuid() != 0:
+        return [], None
+    if not shutil.which("setpriv"):
+        return None, "setpriv is missing"
+    prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    probe = subprocess.run(prefix + ["test", "-x", binary], capture_output=True)
+    if probe.returncode != 0:
+        return None, "the user nobody cannot run %s" % binary
+    return prefix, None
+
+
+def make_writable(root):
+    for path, _, _ in os.walk(root):
+        os.chmod(path, 0o755)
+
+
 def run_on_terminal(command, cwd, env):
     """Runs with standard output on a pseudo-terminal in raw mode."""
     master, slave = pty.openpty()
@@ -157,6 +178,11 @@ class Runner:
         extra_env = self.locale_env(case)
         if extra_env is None:
             return "skip: the locale %s could not be generated" % case.locale
+        drop = []
+        if case.unprivileged:
+            drop, why_not = unprivileged_prefix(self.binary)
+            if why_not:
+                return "skip: cannot run as an unprivileged user: " + why_not
         env = dict(os.environ)
         env.pop("LANG", None)
         env.pop("LANGUAGE", None)
@@ -166,7 +192,9 @@ class Runner:
             make_tree(root, case.files)
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
-            command = self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
+            if drop:
+                os.chmod(root, 0o755)
+            command = drop + self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
                                                      for a in case.args]
             if case.terminal:
                 stdout, stderr, status = run_on_terminal(command, cwd, env)
@@ -180,6 +208,7 @@ class Runner:
                 stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
             tree = read_tree(root)
         finally:
+            make_writable(root)
             shutil.rmtree(root, ignore_errors=True)
         return self.compare(case, expected, stdout, stderr, status, tree)
 
@@ -188,12 +217,14 @@ class Runner:
         want = expected.stdout
         if self.platform == "windows":
             stdout = stdout.replace(b"\r\n", b"\n")
-        if case.unordered:
+        if case.check:
+            problems.extend(case.check(stdout, tree))
+        elif case.unordered:
             if split_report(stdout) != split_report(want):
                 problems.append("stdout (entry order ignored)")
         elif stdout != want:
             problems.append("stdout")
-        if problems:
+        if problems and not case.check:
             problems.append("  expected: %r\n  printed:  %r" % (want, stdout))
         if stderr:
             problems.append("stderr not empty: %r" % stderr)
@@ -201,7 +232,7 @@ class Runner:
             problems.append("exit status %d, expected %d" % (status, expected.status))
         want_tree = normalise(expected.tree if expected.tree is not None else case.files)
         got_tree = normalise(tree)
-        if got_tree != want_tree:
+        if not case.check and got_tree != want_tree:
             problems.append("tree afterwards:\n  expected: %r\n  found:    %r" % (want_tree, got_tree))
         return "\n".join(problems) or None
 

@@ -1,0 +1,222 @@
+"""Hostile names and faults on the real file system.
+
+Every case runs inside a directory `work` of its own, so an entry moved out
+of it would show in the tree. Where the directory's order decides which
+entry wins, `check` tests the invariants instead of one fixed output: the
+counts, one line per entry, exactly one winner, every content still there
+exactly once. These cases name POSIX things (symbolic links, bytes that
+Windows refuses in names), so they do not run against the Windows build.
+"""
+
+from cases import BANNER, Case, Dir, Link, summary
+
+
+def work(entries, mode=None):
+    return {"work": Dir(entries, mode)}
+
+
+def contents(tree):
+    """Every file's content, link's target and directory marker, by path."""
+    found = {}
+    for name, entry in tree.items():
+        if isinstance(entry, Dir):
+            found[name + "/"] = "dir"
+            for inner, value in contents(entry.entries).items():
+                found[name + "/" + inner] = value
+        elif isinstance(entry, Link):
+            found[name] = ("link", entry.target)
+        else:
+            found[name] = entry if isinstance(entry, bytes) else entry.encode()
+    return found
+
+
+def report(stdout, problems):
+    """(entry text, counts) of a report, or (None, None) after a problem."""
+    tail = stdout.rfind(b"\n\nFiles renamed:")
+    if not stdout.startswith(BANNER) or tail < 0:
+        problems.append("no banner or no summary: %r" % stdout[:300])
+        return None, None
+    counts = [int(line.split(b":")[1]) for line in stdout[tail + 2:].splitlines()]
+    return stdout[len(BANNER):tail + 1], counts
+
+
+def take_lines(text, lines, problems):
+    """Removes each of `lines` from the entry text once; what is left over
+    or missing is a problem."""
+    for line in lines:
+        at = text.find(line)
+        if at < 0:
+            problems.append("missing line %r" % line[:120])
+        else:
+            text = text[:at] + text[at + len(line):]
+    if text:
+        problems.append("lines left over: %r" % text[:300])
+
+
+def only_work(tree, problems):
+    if set(tree) != {"work"}:
+        problems.append("entries outside the directory: %r" % sorted(tree))
+        return {}
+    return tree["work"].entries
+
+
+# -- several entries competing for one new name ------------------------------
+
+MANY = 10000
+MANY_NAMES = ["f%05d" % i for i in range(MANY)]
+
+
+def check_many_to_one(stdout, tree):
+    """Every name maps to f: one wins, the others fail, nothing is lost."""
+    problems = []
+    entries, counts = report(stdout, problems)
+    after = only_work(tree, problems)
+    if entries is None:
+        return problems
+    if counts != [1, 0, MANY - 1]:
+        problems.append("counts %r" % counts)
+    winner = after.get("f")
+    if not isinstance(winner, bytes):
+        return problems + ["no file f afterwards"]
+    won = winner.decode()
+    lines = [b"%s -> f\n" % won.encode()]
+    lines += [b"Error: Unable to rename %s to f\n" % n.encode() for n in MANY_NAMES if n != won]
+    take_lines(entries, lines, problems)
+    expected = {n: n.encode() for n in MANY_NAMES if n != won}
+    expected["f"] = won.encode()
+    if contents(after) != expected:
+        problems.append("tree afterwards is not one winner and every loser in place")
+    return problems
+
+
+def check_directory_and_file(stdout, tree):
+    """A file and a directory both become x: one wins, the other stays."""
+    problems = []
+    entries, counts = report(stdout, problems)
+    after = only_work(tree, problems)
+    if entries is None:
+        return problems
+    if counts != [1, 0, 1]:
+        problems.append("counts %r" % counts)
+    if isinstance(after.get("x"), Dir):
+        winner, loser = "xb", "xa"
+        expected = {"x/": "dir", "x/inner": b"kept", "xa": b"file"}
+    else:
+        winner, loser = "xa", "xb"
+        expected = {"x": b"file", "xb/": "dir", "xb/inner": b"kept"}
+    take_lines(entries, [b"%s -> x\n" % winner.encode(),
+                         b"Error: Unable to rename %s to x\n" % loser.encode()], problems)
+    if contents(after) != expected:
+        problems.append("tree afterwards: %r" % contents(after))
+    return problems
+
+
+# -- a chain (x3 -> y3 while y3 -> z3) and a cycle (a1 <-> b1) in one run -----
+
+def check_chain_and_cycle(stdout, tree):
+    problems = []
+    entries, counts = report(stdout, problems)
+    after = contents(only_work(tree, problems))
+    if entries is None:
+        return problems
+    lines = [b"Error: Unable to rename a1 to b1\n", b"Error: Unable to rename b1 to a1\n",
+             b"y3 -> z3\n"]
+    if after.get("y3") == b"X3":  # y3 moved on before x3 came
+        lines.append(b"x3 -> y3\n")
+        expected = {"a1": b"A1", "b1": b"B1", "y3": b"X3", "z3": b"Y3"}
+        want_counts = [2, 0, 2]
+    else:
+        lines.append(b"Error: Unable to rename x3 to y3\n")
+        expected = {"a1": b"A1", "b1": b"B1", "x3": b"X3", "z3": b"Y3"}
+        want_counts = [1, 0, 3]
+    take_lines(entries, lines, problems)
+    if counts != want_counts:
+        problems.append("counts %r, expected %r" % (counts, want_counts))
+    if after != expected:
+        problems.append("tree afterwards: %r" % after)
+    return problems
+
+
+# -- names that a shell, a terminal or a careless program trips over ----------
+
+HOSTILE = [b"h  s p a c e s ", b"h*", b"h?", b"h[", b"h]x[", b"-h", b"--h=1", b"h\xff\xfe",
+           b"h\xc3", b"h\x1b[2J", b"h\r", b"h\nx", b"h\\n", b"\th"]
+
+
+def renamed(name):
+    return name.replace(b"h", b"H", 1)
+
+
+def check_hostile_names(stdout, tree):
+    problems = []
+    entries, counts = report(stdout, problems)
+    after = only_work(tree, problems)
+    if entries is None:
+        return problems
+    if counts != [len(HOSTILE), 0, 0]:
+        problems.append("counts %r" % counts)
+    take_lines(entries, [b"%s -> %s\n" % (n, renamed(n)) for n in HOSTILE], problems)
+    expected = {renamed(n).decode("utf-8", "surrogateescape"): n for n in HOSTILE}
+    if contents(after) != expected:
+        problems.append("tree afterwards: %r" % contents(after))
+    return problems
+
+
+LONG = "n" * 254  # with one more byte: 255, the longest name Linux allows
+
+CASES = [
+    Case("hostile: names with spaces, wildcards, dashes, bad UTF-8 and controls",
+         ["/R", "h", "H", "*"], None, cwd="work",
+         files=work({n.decode("utf-8", "surrogateescape"): n for n in HOSTILE}),
+         check=check_hostile_names, windows=None),
+    Case("hostile: an unmatched bracket in a pattern is literal",
+         ["/D", "[", "h["], BANNER + b"h[ -> h\n" + summary(1, 0, 0), cwd="work",
+         files=work({"h[": "1", "hx": "2"}), tree=work({"h": "1", "hx": "2"}), windows=None),
+    Case("hostile: a leading dash is a value, not an option",
+         ["/D", "-", "-*"], BANNER + b"-rf -> rf\n" + summary(1, 0, 0), cwd="work",
+         files=work({"-rf": "r", "keep": "k"}), tree=work({"rf": "r", "keep": "k"}), windows=None),
+    Case("hostile: a name of 255 bytes is renamed to another of 255",
+         ["/R", "x", "y", "*"], BANNER + b"x" + LONG.encode() + b" -> y" + LONG.encode() + b"\n"
+         + summary(1, 0, 0), cwd="work",
+         files=work({"x" + LONG: "long"}), tree=work({"y" + LONG: "long"}), windows=None),
+    Case("hostile: one byte over the file system's limit fails and keeps the entry",
+         ["/R", "x", "yz", "*"], BANNER + b"Error: Unable to rename x" + LONG.encode() + b" to yz"
+         + LONG.encode() + b"\n" + summary(0, 0, 1), cwd="work",
+         files=work({"x" + LONG: "long"}), windows=None),
+
+    Case("hostile: a dangling link is renamed and still points nowhere",
+         ["/R", "dl", "dx", "d*"], BANNER + b"dl_a -> dx_a\n" + summary(1, 0, 0), cwd="work",
+         files=work({"dl_a": Link("missing")}), tree=work({"dx_a": Link("missing")}), windows=None),
+    Case("hostile: a link to a directory is renamed, the directory is not",
+         ["/R", "ln", "LN", "ln*"], BANNER + b"ln_dir -> LN_dir\n" + summary(1, 0, 0), cwd="work",
+         files=work({"ln_dir": Link("real"), "real": Dir({"ln_inside": "i"})}),
+         tree=work({"LN_dir": Link("real"), "real": Dir({"ln_inside": "i"})}), windows=None),
+    Case("hostile: a link to a file outside is renamed, its target stays",
+         ["/R", "ln", "LN", "ln*"], BANNER + b"ln_out -> LN_out\n" + summary(1, 0, 0), cwd="work",
+         files={"work": Dir({"ln_out": Link("../ln_target")}), "ln_target": "t"},
+         tree={"work": Dir({"LN_out": Link("../ln_target")}), "ln_target": "t"}, windows=None),
+
+    Case("hostile: a directory and a file competing for one new name",
+         ["/T", "1", "x*"], None, cwd="work",
+         files=work({"xa": "file", "xb": Dir({"inner": "kept"})}),
+         check=check_directory_and_file, windows=None),
+    Case("hostile: a chain and a cycle in one run",
+         ["/R", "y", "z", "/R", "x", "y", "/R", "a", "_", "/R", "b", "a", "/R", "_", "b", "*"],
+         None, cwd="work", files=work({"a1": "A1", "b1": "B1", "x3": "X3", "y3": "Y3"}),
+         check=check_chain_and_cycle, windows=None),
+    Case("hostile: %d entries all mapping to one name" % MANY,
+         ["/T", "1", "f*"], None, cwd="work", files=work({n: n for n in MANY_NAMES}),
+         check=check_many_to_one, windows=None),
+
+    Case("fault: a read-only directory fails every rename and the run goes on",
+         ["/R", "a", "c", "*"],
+         BANNER + b"Error: Unable to rename a1 to c1\nError: Unable to rename a2 to c2\n"
+         + summary(0, 0, 2), cwd="work",
+         files=work({"a1": "1", "a2": "2"}, mode=0o555), unordered=True, unprivileged=True,
+         windows=None),
+    Case("fault: a read-only subdirectory fails its entry, nothing beside it changes",
+         ["/R", "a", "c", "ro/*"],
+         BANNER + b"Error: Unable to rename a1 to c1\n" + summary(0, 0, 1), cwd="work",
+         files=work({"ro": Dir({"a1": "1"}, mode=0o555), "a1": "top"}), unprivileged=True,
+         windows=None),
+]
