@@ -48,7 +48,7 @@ SAME = "same"
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
-                 check=None, unprivileged=False):
+                 check=None, unprivileged=False, fault=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -59,6 +59,8 @@ class Case:
         self.check = check
         # Run as an unprivileged user, for which permission bits count.
         self.unprivileged = unprivileged
+        # Faults that the preloaded rename fault library plays (see there).
+        self.fault = fault
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

@@ -220,3 +220,27 @@ CASES = [
          files=work({"ro": Dir({"a1": "1"}, mode=0o555), "a1": "top"}), unprivileged=True,
          windows=None),
 ]
+
+# Another process changes the directory between collecting and the first
+# rename; the preloaded fault library does it, deterministically. With
+# "no-flag" the file system refuses RENAME_NOREPLACE, so the rename takes
+# its other way and must still never replace.
+FIRST_FAILS = BANNER + b"Error: Unable to rename a1 to c1\na2 -> c2\n" + summary(1, 0, 1)
+
+for refused in ("", "no-flag;"):
+    how = " (no RENAME_NOREPLACE)" if refused else ""
+    CASES += [
+        Case("fault: the entry vanishes between collecting and renaming" + how,
+             ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
+             files=work({"a1": "1", "a2": "2"}), tree=work({"c2": "2"}),
+             fault=refused + "vanish a1", windows=None),
+        Case("fault: the target appears between collecting and renaming" + how,
+             ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
+             files=work({"a1": "1", "a2": "2"}), tree=work({"a1": "1", "c1": "appeared", "c2": "2"}),
+             fault=refused + "appear c1", windows=None),
+        Case("fault: a directory's target appears between collecting and renaming" + how,
+             ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
+             files=work({"a1": Dir({"in": "i"}), "a2": "2"}),
+             tree=work({"a1": Dir({"in": "i"}), "c1": "appeared", "c2": "2"}),
+             fault=refused + "appear c1", windows=None),
+    ]

@@ -155,6 +155,7 @@ class Runner:
         self.prefix = args.runner.split() if args.runner else []
         self.platform = args.platform
         self.locales = None
+        self.fault_shim = os.path.abspath(args.fault_shim) if args.fault_shim else None
 
     def locale_env(self, case):
         charmap = GENERATED_LOCALES.get(case.locale)
@@ -187,6 +188,13 @@ class Runner:
         env.pop("LANG", None)
         env.pop("LANGUAGE", None)
         env.update(extra_env)
+        if case.fault:
+            if not self.fault_shim:
+                return "skip: no rename fault library given (--fault-shim)"
+            env["QUIBR_FAULT"] = case.fault
+            env["LD_PRELOAD"] = self.fault_shim
+            # The library comes before the sanitizer's runtime, on purpose.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         root = tempfile.mkdtemp(prefix="quibr-e2e-")
         try:
             make_tree(root, case.files)
@@ -242,6 +250,7 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--runner", default="", help="command that runs the binary, e.g. wine")
     parser.add_argument("--platform", default="posix", choices=["posix", "windows"])
+    parser.add_argument("--fault-shim", default="", help="library preloaded for the fault cases")
     parser.add_argument("--only", default="", help="run the cases whose name holds this text")
     args = parser.parse_args()
     runner = Runner(args)

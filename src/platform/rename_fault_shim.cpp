@@ -1,0 +1,60 @@
+// A library preloaded into quibr by the end-to-end suite to play another
+// process and an unusual file system: QUIBR_FAULT holds faults separated by
+// ';', each done through the real renameat2 that it wraps.
+//   vanish NAME   NAME is removed just before the first rename
+//   appear NAME   a file NAME is made just before the first rename
+//   no-flag       renames with flags fail with EINVAL, as on a file system
+//                 that refuses RENAME_NOREPLACE
+// The run collects every name before its first rename, so the first rename
+// is the moment between collecting and renaming.
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
+
+bool firstRename = true;
+
+void ActOnce(int dirFd, const std::string& fault) {
+  if (fault.rfind("vanish ", 0) == 0) {
+    unlinkat(dirFd, fault.c_str() + 7, 0);
+  } else if (fault.rfind("appear ", 0) == 0) {
+    int fd = openat(dirFd, fault.c_str() + 7, O_CREAT | O_EXCL | O_WRONLY, 0644);
+    if (fd >= 0) {
+      if (write(fd, "appeared", 8) != 8) std::perror("rename fault shim");
+      close(fd);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int renameat2(int oldFd, const char* from, int newFd, const char* to, unsigned int flags) {
+  static RenameAt2 real = reinterpret_cast<RenameAt2>(dlsym(RTLD_NEXT, "renameat2"));
+  const char* faults = std::getenv("QUIBR_FAULT");
+  std::string list = faults == nullptr ? "" : faults;
+  bool refuseFlags = false;
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    std::string fault = list.substr(start, end - start);
+    if (fault == "no-flag") refuseFlags = true;
+    if (firstRename) ActOnce(oldFd, fault);
+    start = end + 1;
+  }
+  firstRename = false;
+  if (refuseFlags && flags != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return real(oldFd, from, newFd, to, flags);
+}
