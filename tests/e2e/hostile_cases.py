@@ -30,34 +30,38 @@ def contents(tree):
     return found
 
 
-def report(stdout, problems):
-    """(entry text, counts) of a report, or (None, None) after a problem."""
+def work_entries(tree):
+    return tree["work"].entries if set(tree) == {"work"} else {}
+
+
+def judge(stdout, tree, counts, lines, expected):
+    """The problems of a run whose report should hold the summary `counts`
+    and exactly `lines` (in any order), and whose directory should hold
+    exactly the `expected` contents, with nothing outside it."""
+    problems = []
     tail = stdout.rfind(b"\n\nFiles renamed:")
     if not stdout.startswith(BANNER) or tail < 0:
-        problems.append("no banner or no summary: %r" % stdout[:300])
-        return None, None
-    counts = [int(line.split(b":")[1]) for line in stdout[tail + 2:].splitlines()]
-    return stdout[len(BANNER):tail + 1], counts
-
-
-def take_lines(text, lines, problems):
-    """Removes each of `lines` from the entry text once; what is left over
-    or missing is a problem."""
+        return ["no banner or no summary: %r" % stdout[:300]]
+    printed = [int(line.split(b":")[1]) for line in stdout[tail + 2:].splitlines()]
+    if printed != counts:
+        problems.append("counts %r, expected %r" % (printed, counts))
+    entries = stdout[len(BANNER):tail + 1]
     for line in lines:
-        at = text.find(line)
+        at = entries.find(line)
         if at < 0:
             problems.append("missing line %r" % line[:120])
         else:
-            text = text[:at] + text[at + len(line):]
-    if text:
-        problems.append("lines left over: %r" % text[:300])
-
-
-def only_work(tree, problems):
+            entries = entries[:at] + entries[at + len(line):]
+    if entries:
+        problems.append("lines left over: %r" % entries[:300])
     if set(tree) != {"work"}:
         problems.append("entries outside the directory: %r" % sorted(tree))
-        return {}
-    return tree["work"].entries
+    elif contents(tree["work"].entries) != expected:
+        found = contents(tree["work"].entries)
+        problems.append("tree afterwards differs: %d entries, expected %d; first of the differences: %r"
+                        % (len(found), len(expected),
+                           sorted(set(found.items()) ^ set(expected.items()), key=repr)[:4]))
+    return problems
 
 
 # -- several entries competing for one new name ------------------------------
@@ -68,73 +72,37 @@ MANY_NAMES = ["f%05d" % i for i in range(MANY)]
 
 def check_many_to_one(stdout, tree):
     """Every name maps to f: one wins, the others fail, nothing is lost."""
-    problems = []
-    entries, counts = report(stdout, problems)
-    after = only_work(tree, problems)
-    if entries is None:
-        return problems
-    if counts != [1, 0, MANY - 1]:
-        problems.append("counts %r" % counts)
-    winner = after.get("f")
-    if not isinstance(winner, bytes):
-        return problems + ["no file f afterwards"]
-    won = winner.decode()
+    winner = work_entries(tree).get("f")
+    won = winner.decode() if isinstance(winner, bytes) else "(none)"
     lines = [b"%s -> f\n" % won.encode()]
     lines += [b"Error: Unable to rename %s to f\n" % n.encode() for n in MANY_NAMES if n != won]
-    take_lines(entries, lines, problems)
     expected = {n: n.encode() for n in MANY_NAMES if n != won}
     expected["f"] = won.encode()
-    if contents(after) != expected:
-        problems.append("tree afterwards is not one winner and every loser in place")
-    return problems
+    return judge(stdout, tree, [1, 0, MANY - 1], lines, expected)
 
 
 def check_directory_and_file(stdout, tree):
     """A file and a directory both become x: one wins, the other stays."""
-    problems = []
-    entries, counts = report(stdout, problems)
-    after = only_work(tree, problems)
-    if entries is None:
-        return problems
-    if counts != [1, 0, 1]:
-        problems.append("counts %r" % counts)
-    if isinstance(after.get("x"), Dir):
+    if isinstance(work_entries(tree).get("x"), Dir):
         winner, loser = "xb", "xa"
         expected = {"x/": "dir", "x/inner": b"kept", "xa": b"file"}
     else:
         winner, loser = "xa", "xb"
         expected = {"x": b"file", "xb/": "dir", "xb/inner": b"kept"}
-    take_lines(entries, [b"%s -> x\n" % winner.encode(),
-                         b"Error: Unable to rename %s to x\n" % loser.encode()], problems)
-    if contents(after) != expected:
-        problems.append("tree afterwards: %r" % contents(after))
-    return problems
+    lines = [b"%s -> x\n" % winner.encode(), b"Error: Unable to rename %s to x\n" % loser.encode()]
+    return judge(stdout, tree, [1, 0, 1], lines, expected)
 
 
 # -- a chain (x3 -> y3 while y3 -> z3) and a cycle (a1 <-> b1) in one run -----
 
 def check_chain_and_cycle(stdout, tree):
-    problems = []
-    entries, counts = report(stdout, problems)
-    after = contents(only_work(tree, problems))
-    if entries is None:
-        return problems
     lines = [b"Error: Unable to rename a1 to b1\n", b"Error: Unable to rename b1 to a1\n",
              b"y3 -> z3\n"]
-    if after.get("y3") == b"X3":  # y3 moved on before x3 came
+    if contents(work_entries(tree)).get("y3") == b"X3":  # y3 moved on before x3 came
         lines.append(b"x3 -> y3\n")
-        expected = {"a1": b"A1", "b1": b"B1", "y3": b"X3", "z3": b"Y3"}
-        want_counts = [2, 0, 2]
-    else:
-        lines.append(b"Error: Unable to rename x3 to y3\n")
-        expected = {"a1": b"A1", "b1": b"B1", "x3": b"X3", "z3": b"Y3"}
-        want_counts = [1, 0, 3]
-    take_lines(entries, lines, problems)
-    if counts != want_counts:
-        problems.append("counts %r, expected %r" % (counts, want_counts))
-    if after != expected:
-        problems.append("tree afterwards: %r" % after)
-    return problems
+        return judge(stdout, tree, [2, 0, 2], lines, {"a1": b"A1", "b1": b"B1", "y3": b"X3", "z3": b"Y3"})
+    lines.append(b"Error: Unable to rename x3 to y3\n")
+    return judge(stdout, tree, [1, 0, 3], lines, {"a1": b"A1", "b1": b"B1", "x3": b"X3", "z3": b"Y3"})
 
 
 # -- names that a shell, a terminal or a careless program trips over ----------
@@ -148,18 +116,9 @@ def renamed(name):
 
 
 def check_hostile_names(stdout, tree):
-    problems = []
-    entries, counts = report(stdout, problems)
-    after = only_work(tree, problems)
-    if entries is None:
-        return problems
-    if counts != [len(HOSTILE), 0, 0]:
-        problems.append("counts %r" % counts)
-    take_lines(entries, [b"%s -> %s\n" % (n, renamed(n)) for n in HOSTILE], problems)
+    lines = [b"%s -> %s\n" % (n, renamed(n)) for n in HOSTILE]
     expected = {renamed(n).decode("utf-8", "surrogateescape"): n for n in HOSTILE}
-    if contents(after) != expected:
-        problems.append("tree afterwards: %r" % contents(after))
-    return problems
+    return judge(stdout, tree, [len(HOSTILE), 0, 0], lines, expected)
 
 
 LONG = "n" * 254  # with one more byte: 255, the longest name Linux allows
