@@ -70,6 +70,11 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool IsPathSeparator(char c) { return c == '/'; }
 
+// FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
+bool NameMatchesPattern(const char* pattern, const char* name) {
+  return fnmatch(pattern, name, FNM_PERIOD) == 0;
+}
+
 struct DirectorySearch {
   DIR* dir;
   std::string namePattern;  // the pattern's last component
@@ -79,8 +84,7 @@ namespace {
 
 bool ReadMatchingName(DirectorySearch* search, char* name, size_t capacity) {
   while (const dirent* entry = readdir(search->dir)) {
-    // FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
-    if (fnmatch(search->namePattern.c_str(), entry->d_name, FNM_PERIOD) != 0) continue;
+    if (!NameMatchesPattern(search->namePattern.c_str(), entry->d_name)) continue;
     size_t length = std::strlen(entry->d_name);
     if (length >= capacity) continue;
     std::memcpy(name, entry->d_name, length + 1);

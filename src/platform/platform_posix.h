@@ -1,7 +1,11 @@
 #ifndef QUIBR_PLATFORM_PLATFORM_POSIX_H_
 #define QUIBR_PLATFORM_PLATFORM_POSIX_H_
 
-// Parts of the POSIX layer that its own tests reach directly.
+// Parts of the POSIX layer that its own tests and the benchmarks reach
+// directly.
+
+// True when the bare `name` matches the search's wildcard `pattern`.
+bool NameMatchesPattern(const char* pattern, const char* name);
 
 // Renames `from` to `to` inside the directory `dirFd` without replacing an
 // existing entry, for file systems that refuse RENAME_NOREPLACE.
