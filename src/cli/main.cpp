@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
   SystemCodePage page = QuerySystemCodePage();
   CharModel model = ModelForCodePage(page.number, page.doubleByte ? page.leadBytes : nullptr);
 
+  // Output gathers its own blocks; the stream's buffer would only split them.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   Output out;
   out.stream = stdout;
   out.interactive = StandardOutputIsTerminal();

@@ -53,7 +53,9 @@ void Print(Output& out, const char* format, std::initializer_list<Field> fields)
   const Field* field = fields.begin();
   for (const char* p = format; *p != 0; ++p) {
     if (*p != '%' || field == fields.end()) {
-      out.pending.push_back(*p);
+      size_t literal = field == fields.end() ? std::strlen(p) : std::strcspn(p, "%");
+      out.pending.append(p, literal);
+      p += literal - 1;
       continue;
     }
     ++p;

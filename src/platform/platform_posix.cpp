@@ -72,6 +72,9 @@ bool IsPathSeparator(char c) { return c == '/'; }
 
 // FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
 bool NameMatchesPattern(const char* pattern, const char* name) {
+  // The commonest pattern is answered here: in a multibyte locale the C
+  // library would first widen both texts, for every entry of the directory.
+  if (pattern[0] == '*' && pattern[1] == 0) return name[0] != '.';
   return fnmatch(pattern, name, FNM_PERIOD) == 0;
 }
 

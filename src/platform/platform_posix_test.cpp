@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fnmatch.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -109,6 +111,21 @@ TEST_F(PosixPlatform, RenameWithoutTheFlagStillNeverReplaces) {
   EXPECT_EQ(Read("c"), "A");
   EXPECT_FALSE(Exists("a"));
   EXPECT_TRUE(Exists("h") && Exists("h2") && Exists("d2") && Exists("e") && !Exists("d"));
+}
+
+// '*' is answered without the C library; the answer must be the library's,
+// in a single-byte and in a multibyte locale, for names of every kind.
+TEST(PosixMatch, StarAgreesWithTheLibrary) {
+  const char* names[] = {"a", "notes.txt", ".hidden", ".", "..", "a.b.", "-x", "*",
+                         "caf\xC3\xA9", "bad\xFFname", "\xE3\x81", "x y\tz"};
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) continue;
+    for (const char* name : names) {
+      EXPECT_EQ(NameMatchesPattern("*", name), fnmatch("*", name, FNM_PERIOD) == 0)
+          << locale << " " << name;
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(PosixCodePage, CodesetNames) {

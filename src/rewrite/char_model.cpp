@@ -107,6 +107,8 @@ int CharacterCount(const CharModel& model, const char* text) {
 }
 
 bool NameTextsEqual(const CharModel& model, const char* a, const char* b) {
+  // Only a lone lead byte at the end makes equal characters differ from equal bytes.
+  if (model.charSet != CharSet::kDoubleByte) return std::strcmp(a, b) == 0;
   for (;;) {
     bool aEnds = *a == 0 || (StartsWithLeadByte(model, a) && a[1] == 0);
     bool bEnds = *b == 0 || (StartsWithLeadByte(model, b) && b[1] == 0);

@@ -8,6 +8,18 @@ namespace {
 // `from`, walking one byte at a time or two past a lead byte, or nullptr.
 const char* FindOnBoundary(const char* from, const char* end, const char* search,
                            size_t n, const CharModel& model) {
+  if (model.charSet != CharSet::kDoubleByte) {
+    // Every byte is a place where a match may start: jump from one occurrence
+    // of the first byte to the next.
+    for (const char* p = from; static_cast<size_t>(end - p) >= n; ++p) {
+      if (*p != search[0]) {
+        p = static_cast<const char*>(std::memchr(p, search[0], static_cast<size_t>(end - p) - n + 1));
+        if (p == nullptr) return nullptr;
+      }
+      if (std::memcmp(p, search, n) == 0) return p;
+    }
+    return nullptr;
+  }
   const char* p = from;
   while (static_cast<size_t>(end - p) >= n) {
     if (std::memcmp(p, search, n) == 0) return p;
