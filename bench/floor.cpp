@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
   static char buffer[kBufferSize];
   setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  Put("Quibrel Renamer v1.01\n\n");
+  Put("Quibrel Renamer v" QUIBR_VERSION "\n\n");
 
   DIR* dir = opendir(".");
   if (dir == nullptr) return 1;
