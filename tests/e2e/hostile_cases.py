@@ -4,11 +4,13 @@ Every case runs inside a directory `work` of its own, so an entry moved out
 of it would show in the tree. Where the directory's order decides which
 entry wins, `check` tests the invariants instead of one fixed output: the
 counts, one line per entry, exactly one winner, every content still there
-exactly once. These cases name POSIX things (symbolic links, bytes that
-Windows refuses in names), so they do not run against the Windows build.
+exactly once. Most cases name POSIX things (symbolic links, bytes that
+Windows refuses in names, a preloaded library, setpriv) and do not run
+against the Windows build; the collisions, the chain and cycle and the
+leading dash run there too.
 """
 
-from cases import BANNER, Case, Dir, Link, summary
+from cases import BANNER, SAME, Case, Dir, Link, summary
 
 
 def work(entries, mode=None):
@@ -133,7 +135,7 @@ CASES = [
          files=work({"h[": "1", "hx": "2"}), tree=work({"h": "1", "hx": "2"}), windows=None),
     Case("hostile: a leading dash is a value, not an option",
          ["/D", "-", "-*"], BANNER + b"-rf -> rf\n" + summary(1, 0, 0), cwd="work",
-         files=work({"-rf": "r", "keep": "k"}), tree=work({"rf": "r", "keep": "k"}), windows=None),
+         files=work({"-rf": "r", "keep": "k"}), tree=work({"rf": "r", "keep": "k"}), windows=SAME),
     Case("hostile: a name of 255 bytes is renamed to another of 255",
          ["/R", "x", "y", "*"], BANNER + b"x" + LONG.encode() + b" -> y" + LONG.encode() + b"\n"
          + summary(1, 0, 0), cwd="work",
@@ -158,14 +160,14 @@ CASES = [
     Case("hostile: a directory and a file competing for one new name",
          ["/T", "1", "x*"], None, cwd="work",
          files=work({"xa": "file", "xb": Dir({"inner": "kept"})}),
-         check=check_directory_and_file, windows=None),
+         check=check_directory_and_file, windows=SAME),
     Case("hostile: a chain and a cycle in one run",
          ["/R", "y", "z", "/R", "x", "y", "/R", "a", "_", "/R", "b", "a", "/R", "_", "b", "*"],
          None, cwd="work", files=work({"a1": "A1", "b1": "B1", "x3": "X3", "y3": "Y3"}),
-         check=check_chain_and_cycle, windows=None),
+         check=check_chain_and_cycle, windows=SAME),
     Case("hostile: %d entries all mapping to one name" % MANY,
          ["/T", "1", "f*"], None, cwd="work", files=work({n: n for n in MANY_NAMES}),
-         check=check_many_to_one, windows=None),
+         check=check_many_to_one, windows=SAME),
 
     Case("fault: a read-only directory fails every rename and the run goes on",
          ["/R", "a", "c", "*"],
