@@ -2,55 +2,75 @@
 #define QUIBR_PLATFORM_PLATFORM_H_
 
 #include <cstddef>
-#include <cstdio>
+#include <memory>
 
-// What quibr relies on of the operating system. Each platform provides
-// these in its own file; everything else in the program is portable.
+#include "rewrite/char_model.h"
 
-// Switches the file functions to the console's (OEM) code page, so that the
-// directory search and the rename take and return names in it.
-void PrepareConsoleCodePage();
-
-// Converts one argument in place from the system's ANSI code page to the
-// console's; the byte length does not change.
-void ConvertArgumentToConsoleCodePage(char* text);
-
-// The system's ANSI code page, which decides how name bytes group into
-// characters. `number` is the code page's number (65001 for UTF-8), or 0
-// when it has none; `leadBytes` is the system's own account of the lead
-// bytes when `doubleByte` is set.
-struct SystemCodePage {
-  int number = 0;
-  bool doubleByte = false;
-  bool leadBytes[256] = {};
-};
-SystemCodePage QuerySystemCodePage();
-
-// True when standard output is a terminal rather than a file or a pipe.
-bool StandardOutputIsTerminal();
-
-// True for the bytes that separate the parts of a path.
-bool IsPathSeparator(char c);
+// What quibr relies on of the operating system, as one value: the program
+// is handed the system's own (`SystemPlatform`), its tests a scripted one,
+// and the preview wraps the system's in one that only predicts the renames.
 
 // A search for the entries of one directory that match a pattern with
 // wildcards. The directory is the pattern's directory part (the current one
 // when it has none); names come back bare, in the directory's own order.
-struct DirectorySearch;
+// The searched directory stays open until the search is destroyed, and the
+// renames act inside it.
+class DirectorySearch {
+ public:
+  virtual ~DirectorySearch() = default;
 
-// Starts the search and puts the first matching name into `name` (a buffer
-// of `capacity` bytes). Returns nullptr when nothing matches or the pattern
-// cannot be searched.
-DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity);
+  // The next matching name into `name`, a buffer of `capacity` bytes; false
+  // when there are no more or the search cannot go on.
+  virtual bool NextName(char* name, size_t capacity) = 0;
 
-// The next matching name; false when there are no more or the search cannot
-// go on.
-bool FindNextName(DirectorySearch* search, char* name, size_t capacity);
+  // Renames the entry `from` of the searched directory to `to` in the same
+  // directory. Never replaces an entry that already bears the new name.
+  virtual bool Rename(const char* from, const char* to) = 0;
 
-// Renames the entry `from` of the searched directory to `to` in the same
-// directory. Never replaces an entry that already bears the new name.
-bool RenameInSearchedDirectory(DirectorySearch* search, const char* from, const char* to);
+  // What a preview may ask without changing anything.
 
-// Ends the search and releases it.
-void EndSearch(DirectorySearch* search);
+  // True when an entry named `name` is in the searched directory now.
+  virtual bool EntryExists(const char* name) = 0;
+
+  // True when the present entries `from` and `to` are one entry under two
+  // names (a change of letter case on a file system that folds case), so
+  // that renaming one onto the other replaces nothing. `Rename` decides by
+  // the same rule.
+  virtual bool NamesSameEntry(const char* from, const char* to) = 0;
+
+  // False when the system would refuse, for a reason it can tell before
+  // trying, to rename the entry `from` of the searched directory (no right
+  // to change the directory, a read-only file system, ...). What cannot be
+  // known in advance is taken as allowed.
+  virtual bool MayRename(const char* from) = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Switches the file functions to the console's (OEM) code page and
+  // converts every argument, the program's own name included, to it in
+  // place.
+  virtual void PrepareArguments(int argc, char** argv) = 0;
+
+  // How name bytes group into characters, from the system's ANSI code page.
+  virtual const CharModel& NameModel() const = 0;
+
+  // True when standard output is a terminal rather than a file or a pipe.
+  virtual bool StandardOutputIsTerminal() const = 0;
+
+  // True for the bytes that separate the parts of a path.
+  virtual bool IsPathSeparator(char c) const = 0;
+
+  // Starts the search and puts the first matching name into `name` (a
+  // buffer of `capacity` bytes). Returns nullptr when nothing matches or the
+  // pattern cannot be searched.
+  virtual std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
+                                                       size_t capacity) = 0;
+};
+
+// The platform of the system the program was built for.
+std::unique_ptr<Platform> SystemPlatform();
 
 #endif  // QUIBR_PLATFORM_PLATFORM_H_

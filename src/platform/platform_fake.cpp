@@ -5,21 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
-
-FakeDirectory& TheFakeDirectory() {
-  static FakeDirectory directory;
-  return directory;
-}
-
-struct DirectorySearch {
-  std::string pattern;
-  std::vector<std::string> snapshot;  // a real search also sees the listing as it was read
-  size_t next = 0;
-  size_t given = 0;
-  unsigned long endlessCount = 0;
-};
-
 namespace {
 
 bool Matches(const char* pattern, const char* name) {
@@ -28,79 +13,99 @@ bool Matches(const char* pattern, const char* name) {
   return *name == *pattern && Matches(pattern + 1, name + 1);
 }
 
-bool Exists(const std::string& name) {
-  const std::vector<std::string>& entries = TheFakeDirectory().entries;
-  return std::find(entries.begin(), entries.end(), name) != entries.end();
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-bool NextMatchingName(DirectorySearch* search, char* name, size_t capacity) {
-  while (search->next < search->snapshot.size()) {
-    const std::string& entry = search->snapshot[search->next++];
-    if (Matches(search->pattern.c_str(), entry.c_str()) && entry.size() < capacity) {
-      std::memcpy(name, entry.c_str(), entry.size() + 1);
-      return true;
+class FakeSearch : public DirectorySearch {
+ public:
+  FakeSearch(FakeDirectory& directory, const char* pattern) : directory_(directory), pattern_(pattern) {
+    directory_.searchOpen = true;
+  }
+  ~FakeSearch() override {
+    directory_.searchOpen = false;
+    ++directory_.searchesEnded;
+  }
+
+  bool NextName(char* name, size_t capacity) override {
+    if (given_ >= directory_.searchEndsAfter || !NextMatchingName(name, capacity)) {
+      ChangeAfterSearch();
+      return false;
     }
+    ++given_;
+    return true;
   }
-  if (!TheFakeDirectory().endless) return false;
-  std::snprintf(name, capacity, "endless%lu", search->endlessCount++);
-  return true;
-}
 
-// Another process changes the directory once the names are collected.
-void ChangeAfterSearch() {
-  FakeDirectory& directory = TheFakeDirectory();
-  for (const std::string& name : directory.vanishAfterSearch) {
-    directory.entries.erase(std::remove(directory.entries.begin(), directory.entries.end(), name),
-                            directory.entries.end());
+  bool Rename(const char* from, const char* to) override {
+    directory_.renameCalls.push_back(std::string(from) + ">" + to);
+    auto fault = directory_.renameError.find(from);
+    if (fault != directory_.renameError.end()) {
+      errno = fault->second;
+      return false;
+    }
+    if (!Holds(directory_.entries, from)) return false;
+    if (Holds(directory_.entries, to) && !NamesSameEntry(from, to)) return false;
+    std::vector<std::string>& entries = directory_.entries;
+    entries.erase(std::remove(entries.begin(), entries.end(), std::string(from)), entries.end());
+    entries.erase(std::remove(entries.begin(), entries.end(), std::string(to)), entries.end());
+    entries.push_back(to);
+    return true;
   }
-  for (const std::string& name : directory.appearAfterSearch) directory.entries.push_back(name);
-  directory.vanishAfterSearch.clear();
-  directory.appearAfterSearch.clear();
-}
+
+  bool EntryExists(const char* name) override {
+    ++directory_.lookUps;
+    return Holds(directory_.entries, name);
+  }
+
+  bool NamesSameEntry(const char* from, const char* to) override {
+    ++directory_.lookUps;
+    return Holds(directory_.sameEntries, std::string(from) + ">" + to);
+  }
+
+  bool MayRename(const char* from) override {
+    ++directory_.lookUps;
+    return !Holds(directory_.refused, from);
+  }
+
+ private:
+  // Reads on from where the last name was found, in the listing as it is now.
+  bool NextMatchingName(char* name, size_t capacity) {
+    while (next_ < directory_.entries.size()) {
+      const std::string& entry = directory_.entries[next_++];
+      if (Matches(pattern_.c_str(), entry.c_str()) && entry.size() < capacity) {
+        std::memcpy(name, entry.c_str(), entry.size() + 1);
+        return true;
+      }
+    }
+    if (!directory_.endless) return false;
+    std::snprintf(name, capacity, "endless%lu", endlessCount_++);
+    return true;
+  }
+
+  // Another process changes the directory once the names are collected.
+  void ChangeAfterSearch() {
+    std::vector<std::string>& entries = directory_.entries;
+    for (const std::string& name : directory_.vanishAfterSearch) {
+      entries.erase(std::remove(entries.begin(), entries.end(), name), entries.end());
+    }
+    for (const std::string& name : directory_.appearAfterSearch) entries.push_back(name);
+    directory_.vanishAfterSearch.clear();
+    directory_.appearAfterSearch.clear();
+  }
+
+  FakeDirectory& directory_;
+  std::string pattern_;
+  size_t next_ = 0;
+  size_t given_ = 0;
+  unsigned long endlessCount_ = 0;
+};
 
 }  // namespace
 
-void PrepareConsoleCodePage() {}
-void ConvertArgumentToConsoleCodePage(char*) {}
-SystemCodePage QuerySystemCodePage() { return SystemCodePage{}; }
-bool StandardOutputIsTerminal() { return false; }
-bool IsPathSeparator(char c) { return c == '/'; }
-
-DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity) {
-  DirectorySearch* search = new DirectorySearch{pattern, TheFakeDirectory().entries, 0};
-  if (*pattern == 0 || !NextMatchingName(search, name, capacity)) {
-    delete search;
-    return nullptr;
-  }
-  TheFakeDirectory().searchOpen = true;
-  search->given = 1;
+std::unique_ptr<DirectorySearch> FakePlatform::StartSearch(const char* pattern, char* name,
+                                                           size_t capacity) {
+  if (*pattern == 0) return nullptr;
+  std::unique_ptr<DirectorySearch> search(new FakeSearch(directory, pattern));
+  if (!search->NextName(name, capacity)) return nullptr;
   return search;
-}
-
-bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
-  if (search->given < TheFakeDirectory().searchEndsAfter && NextMatchingName(search, name, capacity)) {
-    ++search->given;
-    return true;
-  }
-  ChangeAfterSearch();
-  return false;
-}
-
-bool RenameInSearchedDirectory(DirectorySearch*, const char* from, const char* to) {
-  FakeDirectory& directory = TheFakeDirectory();
-  directory.renameCalls.push_back(std::string(from) + ">" + to);
-  auto fault = directory.renameError.find(from);
-  if (fault != directory.renameError.end()) {
-    errno = fault->second;
-    return false;
-  }
-  if (Exists(to) || !Exists(from)) return false;
-  std::replace(directory.entries.begin(), directory.entries.end(), std::string(from), std::string(to));
-  return true;
-}
-
-void EndSearch(DirectorySearch* search) {
-  TheFakeDirectory().searchOpen = false;
-  ++TheFakeDirectory().searchesEnded;
-  delete search;
 }

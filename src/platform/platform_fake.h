@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 // A scripted stand-in for the platform, for tests of the run: one directory
 // held in memory. Its search matches '*' as any run of bytes and every other
-// byte as itself, and never replaces an entry when renaming. The faults are
-// what another process or the system can do to a real run.
+// byte as itself, reads the listing as it is at each step (as a real
+// directory does), and never replaces an entry when renaming; a renamed entry
+// moves to the end of the listing. The faults are what another process or
+// the system can do to a real run.
 struct FakeDirectory {
   std::vector<std::string> entries;       // in the directory's own order
   std::map<std::string, int> renameError; // renames of these entries fail with this errno
   std::vector<std::string> renameCalls;   // "from>to" for each rename asked for
+  std::vector<std::string> sameEntries;   // "from>to": two names of one entry
+  std::vector<std::string> refused;       // entries that MayRename refuses
   bool endless = false;                   // after `entries`, new names without end
   size_t searchEndsAfter = static_cast<size_t>(-1);  // the search gives up after this many names
   // Applied when the search reports its end, before the first rename.
@@ -21,9 +27,21 @@ struct FakeDirectory {
   std::vector<std::string> appearAfterSearch;
   bool searchOpen = false;
   int searchesEnded = 0;
+  int lookUps = 0;  // EntryExists, NamesSameEntry and MayRename calls
 };
 
-// The directory that the platform functions act on; reset by each test.
-FakeDirectory& TheFakeDirectory();
+class FakePlatform : public Platform {
+ public:
+  FakeDirectory directory;
+  CharModel model = SingleByteModel();
+  bool terminal = false;
+
+  void PrepareArguments(int, char**) override {}
+  const CharModel& NameModel() const override { return model; }
+  bool StandardOutputIsTerminal() const override { return terminal; }
+  bool IsPathSeparator(char c) const override { return c == '/'; }
+  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
+                                               size_t capacity) override;
+};
 
 #endif  // QUIBR_PLATFORM_PLATFORM_FAKE_H_

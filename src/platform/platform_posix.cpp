@@ -16,13 +16,10 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 #include "platform/platform_posix.h"
-
-void PrepareConsoleCodePage() {}
-
-void ConvertArgumentToConsoleCodePage(char*) {}
 
 int CodePageOfCodeset(const char* codeset) {
   std::string key;  // upper case, without '-' and '_'
@@ -47,28 +44,31 @@ int CodePageOfCodeset(const char* codeset) {
   return 0;
 }
 
-SystemCodePage QuerySystemCodePage() {
-  SystemCodePage page;
+namespace {
+
+// The model of the locale's codeset, which stands for the system's ANSI code
+// page here.
+CharModel ModelOfLocale() {
   std::setlocale(LC_CTYPE, "");
-  page.number = CodePageOfCodeset(nl_langinfo(CODESET));
-  if (page.number != 0 || MB_CUR_MAX != 2) return page;
+  int codePage = CodePageOfCodeset(nl_langinfo(CODESET));
+  if (codePage != 0 || MB_CUR_MAX != 2) return ModelForCodePage(codePage, nullptr);
   // Another codeset of at most two bytes a character: its lead bytes are the
   // bytes that the C library takes as the start of an incomplete character.
+  bool leadBytes[256] = {};
+  bool doubleByte = false;
   for (int b = 1; b < 256; ++b) {
     char byte = static_cast<char>(b);
     std::mbstate_t state{};
     wchar_t wide;
     if (std::mbrtowc(&wide, &byte, 1, &state) == static_cast<size_t>(-2)) {
-      page.leadBytes[b] = true;
-      page.doubleByte = true;
+      leadBytes[b] = true;
+      doubleByte = true;
     }
   }
-  return page;
+  return ModelForCodePage(0, doubleByte ? leadBytes : nullptr);
 }
 
-bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
-
-bool IsPathSeparator(char c) { return c == '/'; }
+}  // namespace
 
 // FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
 bool NameMatchesPattern(const char* pattern, const char* name) {
@@ -78,23 +78,7 @@ bool NameMatchesPattern(const char* pattern, const char* name) {
   return fnmatch(pattern, name, FNM_PERIOD) == 0;
 }
 
-struct DirectorySearch {
-  DIR* dir;
-  std::string namePattern;  // the pattern's last component
-};
-
 namespace {
-
-bool ReadMatchingName(DirectorySearch* search, char* name, size_t capacity) {
-  while (const dirent* entry = readdir(search->dir)) {
-    if (!NameMatchesPattern(search->namePattern.c_str(), entry->d_name)) continue;
-    size_t length = std::strlen(entry->d_name);
-    if (length >= capacity) continue;
-    std::memcpy(name, entry->d_name, length + 1);
-    return true;
-  }
-  return false;
-}
 
 // The same entry under both names (a case-only change on a case-insensitive
 // file system): the same inode, which no second hard link shares.
@@ -102,7 +86,7 @@ bool IsSameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
 }
 
-bool NamesSameEntry(int dirFd, const char* from, const char* to) {
+bool NamesSameEntryIn(int dirFd, const char* from, const char* to) {
   struct stat a, b;
   return fstatat(dirFd, from, &a, AT_SYMLINK_NOFOLLOW) == 0 &&
          fstatat(dirFd, to, &b, AT_SYMLINK_NOFOLLOW) == 0 && IsSameEntry(a, b);
@@ -114,31 +98,6 @@ bool RefusesLinks(int error) {
 
 }  // namespace
 
-DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity) {
-  const char* slash = std::strrchr(pattern, '/');
-  const char* component = slash == nullptr ? pattern : slash + 1;
-  if (*component == 0) return nullptr;
-  std::string directory = ".";
-  if (slash != nullptr) directory.assign(pattern, slash == pattern ? 1 : slash - pattern);
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return nullptr;
-  DirectorySearch* search = new DirectorySearch{dir, component};
-  if (!ReadMatchingName(search, name, capacity)) {
-    EndSearch(search);
-    return nullptr;
-  }
-  return search;
-}
-
-bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
-  return ReadMatchingName(search, name, capacity);
-}
-
-void EndSearch(DirectorySearch* search) {
-  closedir(search->dir);
-  delete search;
-}
-
 bool RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
   struct stat source;
   if (fstatat(dirFd, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return false;
@@ -149,7 +108,7 @@ bool RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
       unlinkat(dirFd, to, 0);  // undo: the entry keeps its old name only
       return false;
     }
-    if (errno == EEXIST) return NamesSameEntry(dirFd, from, to) && renameat(dirFd, from, dirFd, to) == 0;
+    if (errno == EEXIST) return NamesSameEntryIn(dirFd, from, to) && renameat(dirFd, from, dirFd, to) == 0;
     if (!RefusesLinks(errno)) return false;
   }
   // Directories, and file systems without links: check, then rename. An
@@ -162,20 +121,114 @@ bool RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
   return errno == ENOENT && renameat(dirFd, from, dirFd, to) == 0;
 }
 
-bool RenameInSearchedDirectory(DirectorySearch* search, const char* from, const char* to) {
-  int dirFd = dirfd(search->dir);
-  if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
-  switch (errno) {
-    case EEXIST:
-      return NamesSameEntry(dirFd, from, to) && renameat(dirFd, from, dirFd, to) == 0;
-    case EINVAL:
-    case ENOSYS:
-    case ENOTSUP:
-#if EOPNOTSUPP != ENOTSUP
-    case EOPNOTSUPP:
-#endif
-      return RenameWithoutNoReplaceFlag(dirFd, from, to);
-    default:
-      return false;
+namespace {
+
+class PosixSearch : public DirectorySearch {
+ public:
+  PosixSearch(DIR* dir, std::string directory, std::string namePattern)
+      : dir_(dir), directory_(std::move(directory)), namePattern_(std::move(namePattern)) {}
+  ~PosixSearch() override { closedir(dir_); }
+
+  bool NextName(char* name, size_t capacity) override {
+    while (const dirent* entry = readdir(dir_)) {
+      if (!NameMatchesPattern(namePattern_.c_str(), entry->d_name)) continue;
+      size_t length = std::strlen(entry->d_name);
+      if (length >= capacity) continue;
+      std::memcpy(name, entry->d_name, length + 1);
+      return true;
+    }
+    return false;
   }
-}
+
+  bool Rename(const char* from, const char* to) override {
+    int dirFd = dirfd(dir_);
+    if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
+    switch (errno) {
+      case EEXIST:
+        return NamesSameEntry(from, to) && renameat(dirFd, from, dirFd, to) == 0;
+      case EINVAL:
+      case ENOSYS:
+      case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+      case EOPNOTSUPP:
+#endif
+        return RenameWithoutNoReplaceFlag(dirFd, from, to);
+      default:
+        return false;
+    }
+  }
+
+  bool EntryExists(const char* name) override {
+    struct stat st;
+    return fstatat(dirfd(dir_), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  bool NamesSameEntry(const char* from, const char* to) override {
+    return NamesSameEntryIn(dirfd(dir_), from, to);
+  }
+
+  bool MayRename(const char* from) override {
+    if (!rightsKnown_) LearnRights();
+    if (!directoryWritable_) return false;
+    if (!stickyRuleApplies_) return true;
+    // In a sticky directory only the owner of an entry (or of the directory)
+    // may rename it.
+    struct stat entry;
+    return fstatat(dirfd(dir_), from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
+  }
+
+ private:
+  // Asked once, on the first question: renaming needs the right to write to
+  // and search the directory, on a file system mounted for writing.
+  void LearnRights() {
+    rightsKnown_ = true;
+    directoryWritable_ = faccessat(AT_FDCWD, directory_.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    struct stat st;
+    uid_t user = geteuid();
+    stickyRuleApplies_ = fstat(dirfd(dir_), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 &&
+                         st.st_uid != user;
+  }
+
+  DIR* dir_;
+  std::string directory_;
+  std::string namePattern_;  // the pattern's last component
+  bool rightsKnown_ = false;
+  bool directoryWritable_ = false;
+  bool stickyRuleApplies_ = false;
+};
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform() : model_(ModelOfLocale()) {}
+
+  // File names, arguments and the terminal share one encoding here, so
+  // there is nothing to convert.
+  void PrepareArguments(int, char**) override {}
+
+  const CharModel& NameModel() const override { return model_; }
+
+  bool StandardOutputIsTerminal() const override { return isatty(STDOUT_FILENO) == 1; }
+
+  bool IsPathSeparator(char c) const override { return c == '/'; }
+
+  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
+                                               size_t capacity) override {
+    const char* slash = std::strrchr(pattern, '/');
+    const char* component = slash == nullptr ? pattern : slash + 1;
+    if (*component == 0) return nullptr;
+    std::string directory = ".";
+    if (slash != nullptr) directory.assign(pattern, slash == pattern ? 1 : slash - pattern);
+    DIR* dir = opendir(directory.c_str());
+    if (dir == nullptr) return nullptr;
+    std::unique_ptr<DirectorySearch> search(new PosixSearch(dir, directory, component));
+    if (!search->NextName(name, capacity)) return nullptr;
+    return search;
+  }
+
+ private:
+  CharModel model_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> SystemPlatform() { return std::unique_ptr<Platform>(new PosixPlatform); }

@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,16 @@ class PosixPlatform : public testing::Test {
   std::vector<std::string> Search(const std::string& pattern) {
     std::vector<std::string> names;
     char name[260];
-    DirectorySearch* search = StartSearch(pattern.c_str(), name, sizeof name);
+    std::unique_ptr<DirectorySearch> search = platform->StartSearch(pattern.c_str(), name, sizeof name);
     if (search == nullptr) return names;
     do names.push_back(name);
-    while (FindNextName(search, name, sizeof name));
-    EndSearch(search);
+    while (search->NextName(name, sizeof name));
     std::sort(names.begin(), names.end());
     return names;
   }
 
   std::string dir;
+  std::unique_ptr<Platform> platform = SystemPlatform();
 };
 
 using Names = std::vector<std::string>;
@@ -74,15 +75,15 @@ TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
   mkdir((dir + "/d").c_str(), 0755);
   symlink("a", (dir + "/link").c_str());
   char name[260];
-  DirectorySearch* search = StartSearch((dir + "/*").c_str(), name, sizeof name);
+  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
   ASSERT_NE(search, nullptr);
-  EXPECT_FALSE(RenameInSearchedDirectory(search, "a", "b"));
-  EXPECT_FALSE(RenameInSearchedDirectory(search, "d", "b"));
-  EXPECT_TRUE(RenameInSearchedDirectory(search, "a", "c"));
-  EXPECT_TRUE(RenameInSearchedDirectory(search, "d", "e"));
-  EXPECT_TRUE(RenameInSearchedDirectory(search, "link", "link2"));
-  EXPECT_FALSE(RenameInSearchedDirectory(search, "gone", "z"));
-  EndSearch(search);
+  EXPECT_FALSE(search->Rename("a", "b"));
+  EXPECT_FALSE(search->Rename("d", "b"));
+  EXPECT_TRUE(search->Rename("a", "c"));
+  EXPECT_TRUE(search->Rename("d", "e"));
+  EXPECT_TRUE(search->Rename("link", "link2"));
+  EXPECT_FALSE(search->Rename("gone", "z"));
+  search.reset();
   EXPECT_EQ(Read("b"), "B");
   EXPECT_EQ(Read("c"), "A");
   EXPECT_TRUE(Exists("e") && !Exists("d"));

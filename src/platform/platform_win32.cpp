@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -14,41 +15,27 @@ extern "C" {
 int _dowildcard = 0;
 }
 
-void PrepareConsoleCodePage() { SetFileApisToOEM(); }
+namespace {
 
-void ConvertArgumentToConsoleCodePage(char* text) { CharToOemA(text, text); }
+bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-SystemCodePage QuerySystemCodePage() {
+CharModel ModelOfSystemCodePage() {
   UINT codePage = GetACP();
-  SystemCodePage page;
-  page.number = static_cast<int>(codePage);
   // The lead bytes as the system reports them; the character model keeps its
   // own published ranges for the code pages it knows.
+  bool leadBytes[256] = {};
+  bool doubleByte = false;
   CPINFO info;
-  if (!GetCPInfo(codePage, &info) || info.MaxCharSize != 2) return page;
-  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
-    for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) {
-      page.leadBytes[b] = true;
-      page.doubleByte = true;
+  if (GetCPInfo(codePage, &info) && info.MaxCharSize == 2) {
+    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+      for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) {
+        leadBytes[b] = true;
+        doubleByte = true;
+      }
     }
   }
-  return page;
+  return ModelForCodePage(static_cast<int>(codePage), doubleByte ? leadBytes : nullptr);
 }
-
-bool StandardOutputIsTerminal() {
-  DWORD mode;
-  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-bool IsPathSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
-
-struct DirectorySearch {
-  HANDLE handle;
-  WIN32_FIND_DATAA found;
-  std::string directory;  // the pattern's directory part, with its last separator
-};
-
-namespace {
 
 // Everything up to and including the last separator. In a double-byte code
 // page the byte after a lead byte is never a separator (0x5C is a common
@@ -60,53 +47,97 @@ std::string DirectoryPart(const char* pattern) {
       i += 2;
       continue;
     }
-    if (IsPathSeparator(pattern[i])) end = i + 1;
+    if (IsSeparator(pattern[i])) end = i + 1;
     ++i;
   }
   return std::string(pattern, end);
 }
 
-// Copies the name of the current entry, or of the next one that fits.
-bool TakeFittingName(DirectorySearch* search, char* name, size_t capacity) {
-  do {
-    size_t length = std::strlen(search->found.cFileName);
-    if (length < capacity) {
-      std::memcpy(name, search->found.cFileName, length + 1);
-      return true;
-    }
-  } while (FindNextFileA(search->handle, &search->found));
-  return false;
+// Names as NTFS compares them: in UTF-16, without regard to letter case.
+bool NamesEqualIgnoringCase(const char* a, const char* b) {
+  wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
+  int lengthA = MultiByteToWideChar(CP_OEMCP, 0, a, -1, wideA, MAX_PATH);
+  int lengthB = MultiByteToWideChar(CP_OEMCP, 0, b, -1, wideB, MAX_PATH);
+  return lengthA > 0 && lengthB > 0 && CompareStringOrdinal(wideA, -1, wideB, -1, TRUE) == CSTR_EQUAL;
 }
+
+class Win32Search : public DirectorySearch {
+ public:
+  Win32Search(HANDLE handle, const WIN32_FIND_DATAA& found, std::string directory)
+      : handle_(handle), found_(found), directory_(std::move(directory)) {}
+  ~Win32Search() override { FindClose(handle_); }
+
+  // Copies the name of the current entry, or of the next one that fits.
+  bool TakeFittingName(char* name, size_t capacity) {
+    do {
+      size_t length = std::strlen(found_.cFileName);
+      if (length < capacity) {
+        std::memcpy(name, found_.cFileName, length + 1);
+        return true;
+      }
+    } while (FindNextFileA(handle_, &found_));
+    return false;
+  }
+
+  bool NextName(char* name, size_t capacity) override {
+    return FindNextFileA(handle_, &found_) && TakeFittingName(name, capacity);
+  }
+
+  bool Rename(const char* from, const char* to) override {
+    std::string oldPath = directory_ + from;
+    std::string newPath = directory_ + to;
+    // MoveFileA never replaces an existing entry: it fails instead.
+    return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
+  }
+
+  bool EntryExists(const char* name) override {
+    return GetFileAttributesA((directory_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // The system's rename changes the letter case of an entry itself.
+  bool NamesSameEntry(const char* from, const char* to) override { return NamesEqualIgnoringCase(from, to); }
+
+  // Whether an entry is in use or protected shows only when it is renamed.
+  bool MayRename(const char*) override { return true; }
+
+ private:
+  HANDLE handle_;
+  WIN32_FIND_DATAA found_;
+  std::string directory_;  // the pattern's directory part, with its last separator
+};
+
+class Win32Platform : public Platform {
+ public:
+  Win32Platform() : model_(ModelOfSystemCodePage()) {}
+
+  void PrepareArguments(int argc, char** argv) override {
+    SetFileApisToOEM();
+    for (int i = 0; i < argc; ++i) CharToOemA(argv[i], argv[i]);
+  }
+
+  const CharModel& NameModel() const override { return model_; }
+
+  bool StandardOutputIsTerminal() const override {
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+  }
+
+  bool IsPathSeparator(char c) const override { return IsSeparator(c); }
+
+  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
+                                               size_t capacity) override {
+    WIN32_FIND_DATAA found;
+    HANDLE handle = FindFirstFileA(pattern, &found);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    std::unique_ptr<Win32Search> search(new Win32Search(handle, found, DirectoryPart(pattern)));
+    if (!search->TakeFittingName(name, capacity)) return nullptr;
+    return search;
+  }
+
+ private:
+  CharModel model_;
+};
 
 }  // namespace
 
-DirectorySearch* StartSearch(const char* pattern, char* name, size_t capacity) {
-  DirectorySearch* search = new DirectorySearch;
-  search->handle = FindFirstFileA(pattern, &search->found);
-  if (search->handle == INVALID_HANDLE_VALUE) {
-    delete search;
-    return nullptr;
-  }
-  search->directory = DirectoryPart(pattern);
-  if (!TakeFittingName(search, name, capacity)) {
-    EndSearch(search);
-    return nullptr;
-  }
-  return search;
-}
-
-bool FindNextName(DirectorySearch* search, char* name, size_t capacity) {
-  return FindNextFileA(search->handle, &search->found) && TakeFittingName(search, name, capacity);
-}
-
-bool RenameInSearchedDirectory(DirectorySearch* search, const char* from, const char* to) {
-  std::string oldPath = search->directory + from;
-  std::string newPath = search->directory + to;
-  // MoveFileA never replaces an existing entry: it fails instead.
-  return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
-}
-
-void EndSearch(DirectorySearch* search) {
-  FindClose(search->handle);
-  delete search;
-}
+std::unique_ptr<Platform> SystemPlatform() { return std::unique_ptr<Platform>(new Win32Platform); }

@@ -13,22 +13,23 @@ bool IsDotEntry(const CharModel& model, const char* name) {
 // A new name holding a path separator would move the entry out of its
 // directory. Only character boundaries count: in a double-byte code page the
 // second byte of a character may equal a separator.
-bool HoldsPathSeparator(const CharModel& model, const char* name) {
+bool HoldsPathSeparator(const Platform& platform, const CharModel& model, const char* name) {
   for (const char* p = name; *p != 0; p += CharLength(model, p)) {
-    if (IsPathSeparator(*p)) return true;
+    if (platform.IsPathSeparator(*p)) return true;
   }
   return false;
 }
 
-bool CollectNames(DirectorySearch* search, char* name, const CharModel& model, NameList& list) {
+bool CollectNames(DirectorySearch& search, char* name, const CharModel& model, NameList& list) {
   do {
     if (!IsDotEntry(model, name) && !AppendName(list, name)) return false;
-  } while (FindNextName(search, name, kNameBufferSize));
+  } while (search.NextName(name, kNameBufferSize));
   return true;
 }
 
-void HandleEntry(DirectorySearch* search, const char* name, const RunOptions& options,
-                 const CharModel& model, RunCounters& counters, Output& out) {
+void HandleEntry(const Platform& platform, DirectorySearch& search, const char* name,
+                 const RunOptions& options, RunCounters& counters, Output& out) {
+  const CharModel& model = platform.NameModel();
   char result[kNameBufferSize];
   switch (RewriteEntry(name, options, model, result, out)) {
     case EntryDecision::kRewriteFailed:
@@ -42,7 +43,7 @@ void HandleEntry(DirectorySearch* search, const char* name, const RunOptions& op
     case EntryDecision::kRename:
       break;
   }
-  if (!HoldsPathSeparator(model, result) && RenameInSearchedDirectory(search, name, result)) {
+  if (!HoldsPathSeparator(platform, model, result) && search.Rename(name, result)) {
     Print(out, "%s -> %s\n", {Text(name), Text(result)});
     ++counters.renamed;
   } else {
@@ -53,16 +54,16 @@ void HandleEntry(DirectorySearch* search, const char* name, const RunOptions& op
 
 }  // namespace
 
-int RunRename(const RunOptions& options, const CharModel& model, Output& out) {
+int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   char name[kNameBufferSize];
-  DirectorySearch* search = StartSearch(options.filePattern, name, sizeof name);
+  std::unique_ptr<DirectorySearch> search = platform.StartSearch(options.filePattern, name, sizeof name);
   if (search == nullptr) {
     Print(out, "No files matches %s\n", {Text(options.filePattern)});
     return 0;
   }
   NameList list;
-  if (!CollectNames(search, name, model, list)) {
-    EndSearch(search);
+  if (!CollectNames(*search, name, platform.NameModel(), list)) {
+    search.reset();
     ReleaseNameList(list);
     Print(out, "Error: Out of memory.\n");
     return 1;
@@ -70,9 +71,9 @@ int RunRename(const RunOptions& options, const CharModel& model, Output& out) {
   RunCounters counters;
   const char* entry = list.bytes;
   for (size_t i = 0; i < list.count; ++i, entry = NextName(entry)) {
-    HandleEntry(search, entry, options, model, counters, out);
+    HandleEntry(platform, *search, entry, options, counters, out);
   }
-  EndSearch(search);
+  search.reset();
   Print(out, "\n");
   Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
   Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});

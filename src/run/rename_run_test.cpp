@@ -18,13 +18,12 @@ namespace {
 
 class RenameRun : public testing::Test {
  protected:
-  void SetUp() override { TheFakeDirectory() = FakeDirectory{}; }
-
   std::string Run(std::vector<std::string> entries, const RunOptions& options,
                   const CharModel& model = SingleByteModel()) {
-    TheFakeDirectory().entries = std::move(entries);
+    platform.directory.entries = std::move(entries);
+    platform.model = model;
     Output out;
-    status = RunRename(options, model, out);
+    status = RunRename(options, platform, out);
     return out.pending;
   }
 
@@ -38,11 +37,12 @@ class RenameRun : public testing::Test {
   }
 
   std::vector<std::string> Entries() {
-    std::vector<std::string> entries = TheFakeDirectory().entries;
+    std::vector<std::string> entries = platform.directory.entries;
     std::sort(entries.begin(), entries.end());
     return entries;
   }
 
+  FakePlatform platform;
   int status = -1;
 };
 
@@ -58,7 +58,7 @@ TEST_F(RenameRun, WorkedRun) {
             "Failed renames:     0\n");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"_read_.txt", "notes.txt"}));
-  EXPECT_FALSE(TheFakeDirectory().searchOpen);
+  EXPECT_FALSE(platform.directory.searchOpen);
 }
 
 TEST_F(RenameRun, TakenNameFailsAndNothingIsReplaced) {
@@ -77,7 +77,7 @@ TEST_F(RenameRun, NamesAreCollectedBeforeTheFirstRename) {
   // a -> aa would be found again by a search that ran while renaming.
   std::string printed = Run({"a"}, Options("*", {{"a", "aa"}}));
   EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "a -> aa\n");
-  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"a>aa"}));
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"a>aa"}));
 }
 
 TEST_F(RenameRun, RewriteFailuresAndEmptyOutcomes) {
@@ -91,7 +91,7 @@ TEST_F(RenameRun, RewriteFailuresAndEmptyOutcomes) {
             "Files renamed:      0\n"
             "No need to rename:  0\n"
             "Failed renames:     2\n");
-  EXPECT_TRUE(TheFakeDirectory().renameCalls.empty());
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
 
   printed = Run({"abc", "longname.txt", ".profile"}, Options("*", {{"abc", ""}}, 5));
   EXPECT_EQ(printed,
@@ -118,16 +118,16 @@ TEST_F(RenameRun, NoMatchPrintsThePatternAndNoSummary) {
 
 TEST_F(RenameRun, CaseOnlyChangeIsAskedFor) {
   Run({"abc"}, Options("*", {{"a", "A"}}));
-  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"abc>Abc"}));
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"abc>Abc"}));
 }
 
 TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
   std::string printed = Run({"a_b"}, Options("*", {{"_", "/"}}));
   EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "Error: Unable to rename a_b to a/b\n");
-  EXPECT_TRUE(TheFakeDirectory().renameCalls.empty());
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
   // The second byte of a double-byte character is no separator.
   Run({"x_"}, Options("*", {{"_", "\x81/"}}), ModelForCodePage(932, nullptr));
-  EXPECT_EQ(TheFakeDirectory().renameCalls, (std::vector<std::string>{"x_>x\x81/"}));
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"x_>x\x81/"}));
 }
 
 // Faults of the system and of other processes, injected through the
@@ -165,12 +165,12 @@ const FaultCase kFaults[] = {
 TEST_F(RenameRun, InjectedFaultsAreReportedAndTheRunGoesOn) {
   for (const FaultCase& c : kFaults) {
     SCOPED_TRACE(c.fault);
-    TheFakeDirectory() = FakeDirectory{};
-    c.inject(TheFakeDirectory());
+    platform.directory = FakeDirectory{};
+    c.inject(platform.directory);
     EXPECT_EQ(Run({"a1", "a2", "x"}, Options("a*", {{"a", "c"}})), c.printed);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(Entries(), c.entriesAfter);
-    EXPECT_FALSE(TheFakeDirectory().searchOpen);
+    EXPECT_FALSE(platform.directory.searchOpen);
   }
 }
 
@@ -198,8 +198,10 @@ TEST_F(RenameRun, InjectedFaultsAreReportedAndTheRunGoesOn) {
   RunOptions options;
   options.filePattern = "*";
   options.truncateLength = 5;
+  FakePlatform platform;
+  platform.directory.endless = true;
   Output out;
-  int status = RunRename(options, SingleByteModel(), out);
+  int status = RunRename(options, platform, out);
   std::fputs(out.pending.c_str(), stderr);
   std::exit(status);
 }
@@ -211,7 +213,6 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
-  TheFakeDirectory().endless = true;
   EXPECT_EXIT(CollectUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
 #endif
 }
