@@ -39,10 +39,11 @@ class DirectorySearch {
   virtual bool NamesSameEntry(const char* from, const char* to) = 0;
 
   // False when the system would refuse, for a reason it can tell before
-  // trying, to rename the entry `from` of the searched directory (no right
-  // to change the directory, a read-only file system, ...). What cannot be
-  // known in advance is taken as allowed.
-  virtual bool MayRename(const char* from) = 0;
+  // trying, to rename the entry `from` of the searched directory to `to` (no
+  // right to change the directory, a read-only file system, a new name that
+  // the system cannot hold, ...). What cannot be known in advance is taken
+  // as allowed.
+  virtual bool MayRename(const char* from, const char* to) = 0;
 };
 
 class Platform {

@@ -62,7 +62,7 @@ class FakeSearch : public DirectorySearch {
     return Holds(directory_.sameEntries, std::string(from) + ">" + to);
   }
 
-  bool MayRename(const char* from) override {
+  bool MayRename(const char* from, const char*) override {
     ++directory_.lookUps;
     return !Holds(directory_.refused, from);
   }

@@ -167,7 +167,7 @@ class PosixSearch : public DirectorySearch {
     return NamesSameEntryIn(dirfd(dir_), from, to);
   }
 
-  bool MayRename(const char* from) override {
+  bool MayRename(const char* from, const char*) override {
     if (!rightsKnown_) LearnRights();
     if (!directoryWritable_) return false;
     if (!stickyRuleApplies_) return true;

@@ -98,7 +98,7 @@ class Win32Search : public DirectorySearch {
   bool NamesSameEntry(const char* from, const char* to) override { return NamesEqualIgnoringCase(from, to); }
 
   // Whether an entry is in use or protected shows only when it is renamed.
-  bool MayRename(const char*) override { return true; }
+  bool MayRename(const char*, const char*) override { return true; }
 
  private:
   HANDLE handle_;
