@@ -112,7 +112,9 @@ TEST(DecimalValue, ParsesLikeTheCLibrary) {
     int value;
   } cases[] = {{"10", 10},          {"7x", 7},        {"abc", 0},           {"-3", -3},
                {" \t\n\v\f\r+12", 12}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1},
-               {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"", 0}, {"- 5", 0}};
+               {"2147483647", 2147483647}, {"2147483648", 2147483647}, {"", 0}, {"- 5", 0},
+               // Past 64 bits: clamped while reading, before any product can wrap.
+               {"18446744073709551621", 2147483647}, {"-18446744073709551621", -2147483647 - 1}};
   for (const auto& c : cases) EXPECT_EQ(DecimalValue(c.text), c.value) << c.text;
 }
 

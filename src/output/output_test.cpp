@@ -27,6 +27,15 @@ TEST(Output, MasksControlsInFieldsOnlyOnATerminal) {
   utf8Terminal.utf8 = true;
   Print(utf8Terminal, "%s", {Text(name)});
   EXPECT_EQ(utf8Terminal.pending, "a?[2Jb??c?d\xc3\xa9?");
+
+  // The edges of the control ranges: 0x01 and 0x1F are masked, 0x20 and
+  // 0x7E are not; U+009F is the last C1 control, U+00A0 no control.
+  const char* edges = "\x01 \x1f~\xc2\x80\xc2\x9f\xc2\xa0";
+  Output edgeTerminal;
+  edgeTerminal.interactive = true;
+  edgeTerminal.utf8 = true;
+  Print(edgeTerminal, "%s", {Text(edges)});
+  EXPECT_EQ(edgeTerminal.pending, "? ?~??\xc2\xa0");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   appear NAME   a file NAME is made just before the first rename
 //   no-flag       renames with flags fail with EINVAL, as on a file system
 //                 that refuses RENAME_NOREPLACE
+//   unlink-busy NAME  removing the name NAME fails with EBUSY, as for an
+//                 entry in use
 // The run collects every name before its first rename, so the first rename
 // is the moment between collecting and renaming.
 
@@ -21,6 +23,7 @@
 namespace {
 
 using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
+using UnlinkAt = int (*)(int, const char*, int);
 
 bool firstRename = true;
 
@@ -36,12 +39,27 @@ void ActOnce(int dirFd, const std::string& fault) {
   }
 }
 
+// The faults as a list of its entries.
+std::string FaultList() {
+  const char* faults = std::getenv("QUIBR_FAULT");
+  return faults == nullptr ? "" : faults;
+}
+
 }  // namespace
+
+extern "C" int unlinkat(int dirFd, const char* name, int flags) {
+  static UnlinkAt real = reinterpret_cast<UnlinkAt>(dlsym(RTLD_NEXT, "unlinkat"));
+  std::string list = ";" + FaultList() + ";";
+  if (list.find(std::string(";unlink-busy ") + name + ";") != std::string::npos) {
+    errno = EBUSY;
+    return -1;
+  }
+  return real(dirFd, name, flags);
+}
 
 extern "C" int renameat2(int oldFd, const char* from, int newFd, const char* to, unsigned int flags) {
   static RenameAt2 real = reinterpret_cast<RenameAt2>(dlsym(RTLD_NEXT, "renameat2"));
-  const char* faults = std::getenv("QUIBR_FAULT");
-  std::string list = faults == nullptr ? "" : faults;
+  std::string list = FaultList();
   bool refuseFlags = false;
   for (size_t start = 0; start <= list.size();) {
     size_t end = list.find(';', start);

@@ -47,6 +47,10 @@ TEST(CharModel, CharacterCount) {
   EXPECT_EQ(CharacterCount(Utf8Model(), "\xE2\x82\xAC\xF0\x9F\x98\x80"), 2);
   // Malformed sequences: overlong, surrogate, beyond U+10FFFF, cut off.
   EXPECT_EQ(CharacterCount(Utf8Model(), "\xC0\xAF"), 2);
+  EXPECT_EQ(CharacterCount(Utf8Model(), "\xE0\x80\x80" "ab"), 5);
+  EXPECT_EQ(CharacterCount(Utf8Model(), "\xE0\xA0\x80"), 1);  // the smallest three-byte form
+  EXPECT_EQ(CharacterCount(Utf8Model(), "\xF0\x80\x80\x80"), 4);
+  EXPECT_EQ(CharacterCount(Utf8Model(), "\xF0\x90\x80\x80"), 1);  // the smallest four-byte form
   EXPECT_EQ(CharacterCount(Utf8Model(), "\xED\xA0\x80"), 3);
   EXPECT_EQ(CharacterCount(Utf8Model(), "\xF4\x90\x80\x80"), 4);
   EXPECT_EQ(CharacterCount(Utf8Model(), "\xE2\x82"), 2);

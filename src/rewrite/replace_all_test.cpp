@@ -59,6 +59,14 @@ TEST(ReplaceAll, OutcomeLongerThanNameBufferIsRefused) {
   ASSERT_TRUE(ReplaceAll((std::string(257, 'a') + "b").c_str(), result, "b", "cd", SingleByteModel(), quiet));
   EXPECT_EQ(std::strlen(result), kMaxNameLength);
   EXPECT_FALSE(ReplaceAll((std::string(258, 'a') + "b").c_str(), result, "b", "cd", SingleByteModel(), quiet));
+
+  // The stretch of b's overflows, the later replacements would fit again:
+  // the name is refused, never rebuilt without the b's.
+  Output overflow;
+  std::string stretched = std::string(125, 'X') + std::string(10, 'b') + "XX";
+  EXPECT_FALSE(ReplaceAll(stretched.c_str(), result, "X", "YY", SingleByteModel(), overflow));
+  EXPECT_EQ(overflow.pending, "Error: The new name is too long.\n");
+  EXPECT_STREQ(result, "");
 }
 
 // Shift_JIS (932): 0x83 0x41 is one character, 0x41 alone is 'A'.

@@ -205,3 +205,12 @@ for refused in ("", "no-flag;"):
              tree=work({"a1": Dir({"in": "i"}), "c1": "appeared", "c2": "2"}),
              fault=refused + "appear c1", windows=None),
     ]
+
+# Without RENAME_NOREPLACE a file is renamed by a new link and the removal of
+# the old name; when that removal fails, the new link goes again, so the
+# entry keeps exactly its old name.
+CASES.append(
+    Case("fault: the old name cannot be removed after the new link (no RENAME_NOREPLACE)",
+         ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
+         files=work({"a1": "1", "a2": "2"}), tree=work({"a1": "1", "c2": "2"}),
+         fault="no-flag;unlink-busy a1", windows=None))
