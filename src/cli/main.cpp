@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
   out.interactive = platform->StandardOutputIsTerminal();
   out.utf8 = platform->NameModel().charSet == CharSet::kUtf8;
 
+  platform->CatchSignals();
   int status = RunProgram(*platform, argc, argv, out);
   FlushOutput(out);
+  platform->EndIfStopRequested();
   return status;
 }

@@ -64,6 +64,19 @@ class Platform {
   // True for the bytes that separate the parts of a path.
   virtual bool IsPathSeparator(char c) const = 0;
 
+  // From here on a request to stop (SIGINT, SIGTERM and SIGHUP; Ctrl-C and
+  // Ctrl-Break on Windows) is only noted, so that the run can finish the
+  // entry at hand and its report, and a write to a closed pipe only fails
+  // instead of ending the process.
+  virtual void CatchSignals() = 0;
+
+  // True once a request to stop has been noted.
+  virtual bool StopRequested() const = 0;
+
+  // When a request to stop was noted, ends the process as that request
+  // would have ended it uncaught; returns otherwise.
+  virtual void EndIfStopRequested() = 0;
+
   // Starts the search and puts the first matching name into `name` (a
   // buffer of `capacity` bytes). Returns nullptr when nothing matches or the
   // pattern cannot be searched.

@@ -19,7 +19,8 @@ bool Holds(const std::vector<std::string>& list, const std::string& item) {
 
 class FakeSearch : public DirectorySearch {
  public:
-  FakeSearch(FakeDirectory& directory, const char* pattern) : directory_(directory), pattern_(pattern) {
+  FakeSearch(FakePlatform& platform, const char* pattern)
+      : platform_(platform), directory_(platform.directory), pattern_(pattern) {
     directory_.searchOpen = true;
   }
   ~FakeSearch() override {
@@ -38,6 +39,7 @@ class FakeSearch : public DirectorySearch {
 
   bool Rename(const char* from, const char* to) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
+    if (++platform_.renamesAsked == platform_.stopAfterRenames) platform_.stopRequested = true;
     auto fault = directory_.renameError.find(from);
     if (fault != directory_.renameError.end()) {
       errno = fault->second;
@@ -93,6 +95,7 @@ class FakeSearch : public DirectorySearch {
     directory_.appearAfterSearch.clear();
   }
 
+  FakePlatform& platform_;
   FakeDirectory& directory_;
   std::string pattern_;
   size_t next_ = 0;
@@ -105,7 +108,7 @@ class FakeSearch : public DirectorySearch {
 std::unique_ptr<DirectorySearch> FakePlatform::StartSearch(const char* pattern, char* name,
                                                            size_t capacity) {
   if (*pattern == 0) return nullptr;
-  std::unique_ptr<DirectorySearch> search(new FakeSearch(directory, pattern));
+  std::unique_ptr<DirectorySearch> search(new FakeSearch(*this, pattern));
   if (!search->NextName(name, capacity)) return nullptr;
   return search;
 }

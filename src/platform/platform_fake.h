@@ -35,11 +35,17 @@ class FakePlatform : public Platform {
   FakeDirectory directory;
   CharModel model = SingleByteModel();
   bool terminal = false;
+  bool stopRequested = false;
+  int stopAfterRenames = -1;  // a request to stop arrives during this rename (1 = the first)
+  int renamesAsked = 0;
 
   void PrepareArguments(int, char**) override {}
   const CharModel& NameModel() const override { return model; }
   bool StandardOutputIsTerminal() const override { return terminal; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
+  void CatchSignals() override {}
+  bool StopRequested() const override { return stopRequested; }
+  void EndIfStopRequested() override {}
   std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
                                                size_t capacity) override;
 };

@@ -6,6 +6,7 @@
 #include <fnmatch.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -197,6 +198,13 @@ class PosixSearch : public DirectorySearch {
   bool stickyRuleApplies_ = false;
 };
 
+// The first request to stop that arrived, 0 while none has.
+volatile sig_atomic_t stopSignal = 0;
+
+void NoteStopRequest(int signal) {
+  if (stopSignal == 0) stopSignal = signal;
+}
+
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() : model_(ModelOfLocale()) {}
@@ -210,6 +218,34 @@ class PosixPlatform : public Platform {
   bool StandardOutputIsTerminal() const override { return isatty(STDOUT_FILENO) == 1; }
 
   bool IsPathSeparator(char c) const override { return c == '/'; }
+
+  void CatchSignals() override {
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction note = {};
+    note.sa_handler = NoteStopRequest;
+    sigemptyset(&note.sa_mask);
+    note.sa_flags = SA_RESTART;  // a write or a rename under way goes on
+    for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+      // A signal ignored from the start stays ignored, as nohup and a
+      // background job expect.
+      struct sigaction before;
+      if (sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(stop, &note, nullptr);
+    }
+  }
+
+  bool StopRequested() const override { return stopSignal != 0; }
+
+  void EndIfStopRequested() override {
+    int stop = stopSignal;
+    if (stop == 0) return;
+    signal(stop, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, stop);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(stop);
+    _exit(128 + stop);  // not reached: the default action ends the process
+  }
 
   std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
                                                size_t capacity) override {

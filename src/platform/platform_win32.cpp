@@ -106,6 +106,16 @@ class Win32Search : public DirectorySearch {
   std::string directory_;  // the pattern's directory part, with its last separator
 };
 
+// Ctrl-C and Ctrl-Break only note a request to stop; the console calls the
+// handler on a thread of its own.
+volatile LONG stopRequested = 0;
+
+BOOL WINAPI NoteStopRequest(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  InterlockedExchange(&stopRequested, 1);
+  return TRUE;
+}
+
 class Win32Platform : public Platform {
  public:
   Win32Platform() : model_(ModelOfSystemCodePage()) {}
@@ -123,6 +133,16 @@ class Win32Platform : public Platform {
   }
 
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
+
+  // A write to a closed pipe fails here without ending the process.
+  void CatchSignals() override { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }
+
+  bool StopRequested() const override { return stopRequested != 0; }
+
+  // The status the console gives a process that Ctrl-C ends.
+  void EndIfStopRequested() override {
+    if (stopRequested != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
+  }
 
   std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
                                                size_t capacity) override {

@@ -7,11 +7,15 @@
 //                 that refuses RENAME_NOREPLACE
 //   unlink-busy NAME  removing the name NAME fails with EBUSY, as for an
 //                 entry in use
+//   signal-after K SIG  the signal SIG (INT, TERM or HUP) is sent to the
+//                 process right after the K-th rename that succeeds, as a
+//                 user's Ctrl-C or a kill in the middle of the run
 // The run collects every name before its first rename, so the first rename
 // is the moment between collecting and renaming.
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,6 +31,7 @@ using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
 using UnlinkAt = int (*)(int, const char*, int);
 
 bool firstRename = true;
+int renamesDone = 0;
 
 void ActOnce(int dirFd, const std::string& fault) {
   if (fault.rfind("vanish ", 0) == 0) {
@@ -39,10 +45,32 @@ void ActOnce(int dirFd, const std::string& fault) {
   }
 }
 
+// The signal that "signal-after K SIG" asks for once K renames are done, 0
+// for any other fault.
+int SignalDue(const std::string& fault) {
+  int after = 0;
+  char name[8] = {};
+  if (std::sscanf(fault.c_str(), "signal-after %d %7s", &after, name) != 2 || after != renamesDone) return 0;
+  const std::string which = name;
+  return which == "INT" ? SIGINT : which == "TERM" ? SIGTERM : which == "HUP" ? SIGHUP : 0;
+}
+
 // The faults as a list of its entries.
 std::string FaultList() {
   const char* faults = std::getenv("QUIBR_FAULT");
   return faults == nullptr ? "" : faults;
+}
+
+std::vector<std::string> Faults() {
+  std::vector<std::string> faults;
+  std::string list = FaultList();
+  for (size_t start = 0; start <= list.size();) {
+    size_t end = list.find(';', start);
+    if (end == std::string::npos) end = list.size();
+    faults.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return faults;
 }
 
 }  // namespace
@@ -59,20 +87,22 @@ extern "C" int unlinkat(int dirFd, const char* name, int flags) {
 
 extern "C" int renameat2(int oldFd, const char* from, int newFd, const char* to, unsigned int flags) {
   static RenameAt2 real = reinterpret_cast<RenameAt2>(dlsym(RTLD_NEXT, "renameat2"));
-  std::string list = FaultList();
+  std::vector<std::string> faults = Faults();
   bool refuseFlags = false;
-  for (size_t start = 0; start <= list.size();) {
-    size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    std::string fault = list.substr(start, end - start);
+  for (const std::string& fault : faults) {
     if (fault == "no-flag") refuseFlags = true;
     if (firstRename) ActOnce(oldFd, fault);
-    start = end + 1;
   }
   firstRename = false;
   if (refuseFlags && flags != 0) {
     errno = EINVAL;
     return -1;
   }
-  return real(oldFd, from, newFd, to, flags);
+  int result = real(oldFd, from, newFd, to, flags);
+  if (result != 0) return result;
+  ++renamesDone;
+  for (const std::string& fault : faults) {
+    if (int signal = SignalDue(fault)) raise(signal);
+  }
+  return 0;
 }

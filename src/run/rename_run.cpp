@@ -20,10 +20,12 @@ bool HoldsPathSeparator(const Platform& platform, const CharModel& model, const 
   return false;
 }
 
-bool CollectNames(DirectorySearch& search, char* name, const CharModel& model, NameList& list) {
+// A request to stop ends the collecting early; the run then renames nothing.
+bool CollectNames(const Platform& platform, DirectorySearch& search, char* name, NameList& list) {
+  const CharModel& model = platform.NameModel();
   do {
     if (!IsDotEntry(model, name) && !AppendName(list, name)) return false;
-  } while (search.NextName(name, kNameBufferSize));
+  } while (!platform.StopRequested() && search.NextName(name, kNameBufferSize));
   return true;
 }
 
@@ -62,15 +64,17 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
     return 0;
   }
   NameList list;
-  if (!CollectNames(*search, name, platform.NameModel(), list)) {
+  if (!CollectNames(platform, *search, name, list)) {
     search.reset();
     ReleaseNameList(list);
     Print(out, "Error: Out of memory.\n");
     return 1;
   }
+  // On a request to stop, the entry at hand is finished and the report of
+  // the entries handled so far is completed.
   RunCounters counters;
   const char* entry = list.bytes;
-  for (size_t i = 0; i < list.count; ++i, entry = NextName(entry)) {
+  for (size_t i = 0; i < list.count && !platform.StopRequested(); ++i, entry = NextName(entry)) {
     HandleEntry(platform, *search, entry, options, counters, out);
   }
   search.reset();

@@ -174,6 +174,30 @@ TEST_F(RenameRun, InjectedFaultsAreReportedAndTheRunGoesOn) {
   }
 }
 
+// A request to stop (an interrupt) finishes the entry at hand, renames
+// nothing more and completes the report of the entries handled so far.
+TEST_F(RenameRun, StopRequestEndsThePassAfterTheEntryAtHand) {
+  platform.stopAfterRenames = 2;
+  EXPECT_EQ(Run({"a1", "b", "a2", "a3", "a4"}, Options("*", {{"a", "c"}})),
+            "a1 -> c1\n"
+            "b does not need to be renamed\n"
+            "a2 -> c2\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  1\n"
+            "Failed renames:     0\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a3", "a4", "b", "c1", "c2"}));
+  EXPECT_FALSE(platform.directory.searchOpen);
+}
+
+TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
+  platform.stopRequested = true;
+  EXPECT_EQ(Run({"a1", "a2"}, Options("*", {{"a", "c"}})),
+            "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
+  EXPECT_FALSE(platform.directory.searchOpen);
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QUIBR_UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)

@@ -48,7 +48,7 @@ SAME = "same"
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
-                 check=None, unprivileged=False, fault=None):
+                 check=None, unprivileged=False, fault=None, reader=None, ignored_signals=()):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -61,6 +61,11 @@ class Case:
         self.unprivileged = unprivileged
         # Faults that the preloaded rename fault library plays (see there).
         self.fault = fault
+        # A command that reads standard output through a pipe (e.g. head);
+        # what it prints stands for standard output.
+        self.reader = reader
+        # Signals that the program starts with ignored, as under nohup.
+        self.ignored_signals = ignored_signals
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

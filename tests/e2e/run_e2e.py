@@ -15,6 +15,7 @@ import importlib
 import os
 import pty
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -122,6 +123,35 @@ def unprivileged_prefix(binary):
     return prefix, None
 
 
+def shell_status(returncode):
+    """The status as a shell shows it: 128 + the signal's number when a
+    signal ended the process."""
+    return 128 - returncode if returncode < 0 else returncode
+
+
+def signals_for(case):
+    """Runs in the child before the program: the stop signals as a fresh
+    shell gives them, whatever this process inherited, then the case's own."""
+    def set_up():
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, signal.SIG_DFL)
+        for number in case.ignored_signals:
+            signal.signal(number, signal.SIG_IGN)
+    return set_up
+
+
+def run_into_reader(command, reader, cwd, env, preexec_fn):
+    """Runs with standard output into a pipe read by `reader`."""
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
+    read = subprocess.Popen(reader, stdin=proc.stdout, stdout=subprocess.PIPE)
+    proc.stdout.close()
+    stdout = read.communicate(timeout=HANG_LIMIT_SECONDS)[0]
+    stderr = proc.stderr.read()
+    proc.wait(timeout=HANG_LIMIT_SECONDS)
+    return stdout, stderr, proc.returncode
+
+
 def make_writable(root):
     for path, _, _ in os.walk(root):
         os.chmod(path, 0o755)
@@ -208,12 +238,18 @@ class Runner:
                 stdout, stderr, status = run_on_terminal(command, cwd, env)
             else:
                 try:
-                    proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                          capture_output=True, timeout=HANG_LIMIT_SECONDS)
+                    if case.reader:
+                        stdout, stderr, status = run_into_reader(command, case.reader, cwd, env,
+                                                                 signals_for(case))
+                    else:
+                        proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                              capture_output=True, timeout=HANG_LIMIT_SECONDS,
+                                              preexec_fn=signals_for(case))
+                        stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
                 except subprocess.TimeoutExpired:
                     return "no end after %d s: the run, or a process it started, holds " \
                            "the output open" % HANG_LIMIT_SECONDS
-                stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
+            status = shell_status(status)
             tree = read_tree(root)
         finally:
             make_writable(root)

@@ -1,0 +1,66 @@
+"""A reader that goes away and requests to stop in the middle of a run.
+
+The closed pipe: the report goes into `head -n 1`, which leaves after the
+banner's first line; the pass must still rename every entry and end with
+status 0. The interrupts are sent by the preloaded fault library right after
+the k-th rename, so that their moment is the same on every run: the report
+then holds exactly the k entries handled and their summary, those k entries
+bear their new names, the others are untouched, and the process ends as the
+signal would (the shell's 128 + its number).
+"""
+
+import signal
+
+from cases import BANNER, Case
+from hostile_cases import judge, work
+
+PIPE_ENTRIES = ["a_entry_%05d" % i for i in range(20000)]
+
+STOP_ENTRIES = ["a%d" % i for i in range(10)]
+STOP_AFTER = 3
+
+
+def check_closed_pipe(stdout, tree):
+    problems = []
+    if stdout != BANNER[:BANNER.index(b"\n") + 1]:
+        problems.append("head printed %r" % stdout[:200])
+    if set(tree) != {"work"}:
+        return problems + ["entries outside the directory: %r" % sorted(tree)]
+    expected = {name.replace("a", "b", 1): name.encode() for name in PIPE_ENTRIES}
+    found = {name: content for name, content in tree["work"].entries.items()}
+    if found != expected:
+        left = sorted(set(found) - set(expected))
+        problems.append("%d entries not renamed, e.g. %r" % (len(left), left[:3]))
+    return problems
+
+
+def check_stopped(renames):
+    """The report holds exactly the entries renamed before the stop."""
+    def check(stdout, tree):
+        lines = [line + b"\n" for line in stdout.splitlines() if b" -> " in line]
+        done = {line.split(b" -> ")[0].decode() for line in lines}
+        if len(lines) != renames:
+            return ["%d renames reported, expected %d: %r" % (len(lines), renames, stdout[-400:])]
+        expected = {("c" + n[1:] if n in done else n): n.encode() for n in STOP_ENTRIES}
+        expected_lines = [b"%s -> c%s\n" % (n.encode(), n[1:].encode()) for n in sorted(done)]
+        return judge(stdout, tree, [renames, 0, 0], expected_lines, expected)
+    return check
+
+
+CASES = [
+    Case("closed pipe: %d entries into head -n 1 are all renamed, status 0" % len(PIPE_ENTRIES),
+         ["/R", "a", "b", "*"], None, cwd="work", files=work({n: n for n in PIPE_ENTRIES}),
+         reader=["head", "-n", "1"], check=check_closed_pipe, windows=None),
+    Case("signal: SIGHUP ignored at the start stays ignored, the run completes",
+         ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
+         fault="signal-after %d HUP" % STOP_AFTER, ignored_signals=(signal.SIGHUP,),
+         check=check_stopped(len(STOP_ENTRIES)), windows=None),
+]
+
+for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
+    CASES.append(
+        Case("signal: SIG%s after the %d. rename ends the run after that entry, status %d"
+             % (name, STOP_AFTER, 128 + number),
+             ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
+             status=128 + number, fault="signal-after %d %s" % (STOP_AFTER, name),
+             check=check_stopped(STOP_AFTER), windows=None))
