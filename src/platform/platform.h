@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "rewrite/char_model.h"
 
@@ -24,8 +25,11 @@ class DirectorySearch {
   virtual bool NextName(char* name, size_t capacity) = 0;
 
   // Renames the entry `from` of the searched directory to `to` in the same
-  // directory. Never replaces an entry that already bears the new name.
-  virtual bool Rename(const char* from, const char* to) = 0;
+  // directory. Never replaces an entry that already bears the new name. On
+  // failure the entry keeps its old name, except where a change made in two
+  // steps (through a temporary name) could neither be finished nor undone:
+  // `strandedAs` then receives the name that the entry bears now.
+  virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
 
   // What a preview may ask without changing anything.
 

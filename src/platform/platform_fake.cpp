@@ -37,7 +37,7 @@ class FakeSearch : public DirectorySearch {
     return true;
   }
 
-  bool Rename(const char* from, const char* to) override {
+  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
     if (++platform_.renamesAsked == platform_.stopAfterRenames) platform_.stopRequested = true;
     auto fault = directory_.renameError.find(from);
@@ -46,11 +46,14 @@ class FakeSearch : public DirectorySearch {
       return false;
     }
     if (!Holds(directory_.entries, from)) return false;
+    auto stranded = directory_.strandedAs.find(from);
+    if (stranded != directory_.strandedAs.end()) {
+      Move(from, stranded->second);
+      strandedAs = stranded->second;
+      return false;
+    }
     if (Holds(directory_.entries, to) && !NamesSameEntry(from, to)) return false;
-    std::vector<std::string>& entries = directory_.entries;
-    entries.erase(std::remove(entries.begin(), entries.end(), std::string(from)), entries.end());
-    entries.erase(std::remove(entries.begin(), entries.end(), std::string(to)), entries.end());
-    entries.push_back(to);
+    Move(from, to);
     return true;
   }
 
@@ -82,6 +85,13 @@ class FakeSearch : public DirectorySearch {
     if (!directory_.endless) return false;
     std::snprintf(name, capacity, "endless%lu", endlessCount_++);
     return true;
+  }
+
+  void Move(const std::string& from, const std::string& to) {
+    std::vector<std::string>& entries = directory_.entries;
+    entries.erase(std::remove(entries.begin(), entries.end(), from), entries.end());
+    entries.erase(std::remove(entries.begin(), entries.end(), to), entries.end());
+    entries.push_back(to);
   }
 
   // Another process changes the directory once the names are collected.

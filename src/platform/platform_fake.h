@@ -20,6 +20,8 @@ struct FakeDirectory {
   std::vector<std::string> renameCalls;   // "from>to" for each rename asked for
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry
   std::vector<std::string> refused;       // entries that MayRename refuses
+  // Renames of these entries fail half-way: the entry is left under this name.
+  std::map<std::string, std::string> strandedAs;
   bool endless = false;                   // after `entries`, new names without end
   size_t searchEndsAfter = static_cast<size_t>(-1);  // the search gives up after this many names
   // Applied when the search reports its end, before the first rename.

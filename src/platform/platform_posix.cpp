@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/platform.h"
@@ -87,39 +89,75 @@ bool IsSameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
 }
 
-bool NamesSameEntryIn(int dirFd, const char* from, const char* to) {
-  struct stat a, b;
-  return fstatat(dirFd, from, &a, AT_SYMLINK_NOFOLLOW) == 0 &&
-         fstatat(dirFd, to, &b, AT_SYMLINK_NOFOLLOW) == 0 && IsSameEntry(a, b);
-}
-
 bool RefusesLinks(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
+// One character of the locale's encoding at `text` (`left` bytes before its
+// end), or a byte that forms none as itself: its length, at least 1.
+size_t NextChar(const char* text, size_t left, wint_t* c) {
+  std::mbstate_t state{};
+  wchar_t wide;
+  size_t length = std::mbrtowc(&wide, text, left, &state);
+  if (length == 0 || length > left) {
+    *c = WEOF - 1 - static_cast<unsigned char>(*text);  // no character: stands only for itself
+    return 1;
+  }
+  *c = std::towlower(static_cast<wint_t>(wide));
+  return length;
+}
+
 }  // namespace
 
-bool RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
+bool EqualButForLetterCase(const char* a, const char* b) {
+  size_t leftA = std::strlen(a), leftB = std::strlen(b);
+  while (leftA > 0 && leftB > 0) {
+    wint_t charA, charB;
+    size_t lengthA = NextChar(a, leftA, &charA), lengthB = NextChar(b, leftB, &charB);
+    if (charA != charB) return false;
+    a += lengthA, leftA -= lengthA;
+    b += lengthB, leftB -= lengthB;
+  }
+  return leftA == 0 && leftB == 0;
+}
+
+RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
   struct stat source;
-  if (fstatat(dirFd, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirFd, from, &source, AT_SYMLINK_NOFOLLOW) != 0) return RenameOutcome::kFailed;
   if (!S_ISDIR(source.st_mode)) {
     // A new link fails atomically when the name is taken.
     if (linkat(dirFd, from, dirFd, to, 0) == 0) {
-      if (unlinkat(dirFd, from, 0) == 0) return true;
+      if (unlinkat(dirFd, from, 0) == 0) return RenameOutcome::kDone;
       unlinkat(dirFd, to, 0);  // undo: the entry keeps its old name only
-      return false;
+      return RenameOutcome::kFailed;
     }
-    if (errno == EEXIST) return NamesSameEntryIn(dirFd, from, to) && renameat(dirFd, from, dirFd, to) == 0;
-    if (!RefusesLinks(errno)) return false;
+    if (errno == EEXIST) return RenameOutcome::kTaken;
+    if (!RefusesLinks(errno)) return RenameOutcome::kFailed;
   }
   // Directories, and file systems without links: check, then rename. An
   // entry that another process creates under the new name between the check
   // and the rename would be replaced; nothing here can close that gap.
   struct stat target;
-  if (fstatat(dirFd, to, &target, AT_SYMLINK_NOFOLLOW) == 0) {
-    return IsSameEntry(source, target) && renameat(dirFd, from, dirFd, to) == 0;
+  if (fstatat(dirFd, to, &target, AT_SYMLINK_NOFOLLOW) == 0) return RenameOutcome::kTaken;
+  if (errno != ENOENT) return RenameOutcome::kFailed;
+  return renameat(dirFd, from, dirFd, to) == 0 ? RenameOutcome::kDone : RenameOutcome::kFailed;
+}
+
+RenameOutcome RenameWithoutReplacing(int dirFd, const char* from, const char* to) {
+  if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return RenameOutcome::kDone;
+  switch (errno) {
+    case EEXIST:
+      return RenameOutcome::kTaken;
+    case EINVAL:
+    case ENOSYS:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+      return RenameWithoutNoReplaceFlag(dirFd, from, to);
+    default:
+      return RenameOutcome::kFailed;
   }
-  return errno == ENOENT && renameat(dirFd, from, dirFd, to) == 0;
 }
 
 namespace {
@@ -141,22 +179,15 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
-  bool Rename(const char* from, const char* to) override {
+  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     int dirFd = dirfd(dir_);
-    if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return true;
-    switch (errno) {
-      case EEXIST:
-        return NamesSameEntry(from, to) && renameat(dirFd, from, dirFd, to) == 0;
-      case EINVAL:
-      case ENOSYS:
-      case ENOTSUP:
-#if EOPNOTSUPP != ENOTSUP
-      case EOPNOTSUPP:
-#endif
-        return RenameWithoutNoReplaceFlag(dirFd, from, to);
-      default:
-        return false;
+    RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
+    if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
+      outcome = RenameOntoItself(from, to, strandedAs);
     }
+    if (outcome != RenameOutcome::kDone) return false;
+    NoteRename(from, to);
+    return true;
   }
 
   bool EntryExists(const char* name) override {
@@ -164,8 +195,20 @@ class PosixSearch : public DirectorySearch {
     return fstatat(dirfd(dir_), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
 
+  // The same inode (where the file system gives one entry one number), or
+  // names equal but for letter case while the directory holds no entry of
+  // exactly the new name: a directory that folds case cannot hold two such
+  // names, and one that does not would hold `to` itself.
   bool NamesSameEntry(const char* from, const char* to) override {
-    return NamesSameEntryIn(dirfd(dir_), from, to);
+    struct stat a, b;
+    int dirFd = dirfd(dir_);
+    if (fstatat(dirFd, from, &a, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(dirFd, to, &b, AT_SYMLINK_NOFOLLOW) != 0) {
+      return false;
+    }
+    if (IsSameEntry(a, b)) return true;
+    if (!EqualButForLetterCase(from, to)) return false;
+    if (!listingRead_) ReadListing();
+    return listingComplete_ && listing_.count(to) == 0;
   }
 
   bool MayRename(const char* from, const char*) override {
@@ -190,9 +233,61 @@ class PosixSearch : public DirectorySearch {
                          st.st_uid != user;
   }
 
+  // A rename of an entry onto itself does nothing on Linux, so a change of
+  // letter case on a file system that folds case goes through a temporary
+  // name in the same directory, each step without replacing anything. When
+  // the second step fails the entry steps back; should that fail too,
+  // `strandedAs` says where it is.
+  RenameOutcome RenameOntoItself(const char* from, const char* to, std::string& strandedAs) {
+    int dirFd = dirfd(dir_);
+    std::string temporary;
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == kTemporaryAttempts) return RenameOutcome::kFailed;
+      temporary = ".quibr-" + std::to_string(getpid()) + "-" + std::to_string(temporaries_++);
+      RenameOutcome first = RenameWithoutReplacing(dirFd, from, temporary.c_str());
+      if (first == RenameOutcome::kDone) break;
+      if (first == RenameOutcome::kFailed) return first;
+    }
+    if (RenameWithoutReplacing(dirFd, temporary.c_str(), to) == RenameOutcome::kDone) return RenameOutcome::kDone;
+    if (RenameWithoutReplacing(dirFd, temporary.c_str(), from) != RenameOutcome::kDone) {
+      strandedAs = temporary;
+      NoteRename(from, temporary.c_str());
+    }
+    return RenameOutcome::kFailed;
+  }
+
+  // The names the directory holds, exactly as stored: read once, on the
+  // first question that needs them, then kept current by this search's own
+  // renames, so that no entry costs a reading of the directory.
+  void ReadListing() {
+    listingRead_ = true;
+    int fd = openat(dirfd(dir_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* again = fd < 0 ? nullptr : fdopendir(fd);
+    if (again == nullptr) {
+      if (fd >= 0) close(fd);
+      return;
+    }
+    errno = 0;
+    while (const dirent* entry = readdir(again)) listing_.insert(entry->d_name);
+    listingComplete_ = errno == 0;
+    closedir(again);
+  }
+
+  void NoteRename(const char* from, const char* to) {
+    if (!listingRead_) return;
+    listing_.erase(from);
+    listing_.insert(to);
+  }
+
+  static constexpr int kTemporaryAttempts = 100;
+
   DIR* dir_;
   std::string directory_;
   std::string namePattern_;  // the pattern's last component
+  bool listingRead_ = false;
+  bool listingComplete_ = false;
+  std::unordered_set<std::string> listing_;
+  unsigned long temporaries_ = 0;
   bool rightsKnown_ = false;
   bool directoryWritable_ = false;
   bool stickyRuleApplies_ = false;

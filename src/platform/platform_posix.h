@@ -7,9 +7,25 @@
 // True when the bare `name` matches the search's wildcard `pattern`.
 bool NameMatchesPattern(const char* pattern, const char* name);
 
+enum class RenameOutcome {
+  kDone,
+  kTaken,   // an entry answers to the new name; nothing was changed
+  kFailed,  // nothing was changed
+};
+
 // Renames `from` to `to` inside the directory `dirFd` without replacing an
-// existing entry, for file systems that refuse RENAME_NOREPLACE.
-bool RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to);
+// existing entry: with RENAME_NOREPLACE, or where the file system refuses
+// that flag, by RenameWithoutNoReplaceFlag.
+RenameOutcome RenameWithoutReplacing(int dirFd, const char* from, const char* to);
+
+// The same, for file systems that refuse RENAME_NOREPLACE: a file by a new
+// hard link and the removal of the old name; a directory, or a file where
+// the file system has no hard links, by a check and then the rename.
+RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to);
+
+// True when the names differ in letter case only, character by character in
+// the locale's encoding (bytes that form no character must be equal).
+bool EqualButForLetterCase(const char* a, const char* b);
 
 // The ANSI code page number that stands for a locale codeset name, or 0
 // when the name is none of the built-in ones.

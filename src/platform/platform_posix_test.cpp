@@ -72,21 +72,33 @@ TEST_F(PosixPlatform, SearchMatchesTheLastComponentInItsDirectory) {
 TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
   MakeFile("a", "A");
   MakeFile("b", "B");
+  MakeFile("abc", "lower");
+  MakeFile("Abc", "upper");
+  MakeFile("xyz", "X");
   mkdir((dir + "/d").c_str(), 0755);
   symlink("a", (dir + "/link").c_str());
   char name[260];
   std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
   ASSERT_NE(search, nullptr);
-  EXPECT_FALSE(search->Rename("a", "b"));
-  EXPECT_FALSE(search->Rename("d", "b"));
-  EXPECT_TRUE(search->Rename("a", "c"));
-  EXPECT_TRUE(search->Rename("d", "e"));
-  EXPECT_TRUE(search->Rename("link", "link2"));
-  EXPECT_FALSE(search->Rename("gone", "z"));
+  std::string strandedAs;
+  EXPECT_FALSE(search->Rename("a", "b", strandedAs));
+  EXPECT_FALSE(search->Rename("d", "b", strandedAs));
+  // A case variant here is another entry.
+  EXPECT_FALSE(search->NamesSameEntry("abc", "Abc"));
+  EXPECT_FALSE(search->Rename("abc", "Abc", strandedAs));
+  EXPECT_TRUE(search->Rename("xyz", "XYZ", strandedAs));
+  EXPECT_TRUE(search->Rename("a", "c", strandedAs));
+  EXPECT_TRUE(search->Rename("d", "e", strandedAs));
+  EXPECT_TRUE(search->Rename("link", "link2", strandedAs));
+  EXPECT_FALSE(search->Rename("gone", "z", strandedAs));
+  EXPECT_EQ(strandedAs, "");
   search.reset();
   EXPECT_EQ(Read("b"), "B");
   EXPECT_EQ(Read("c"), "A");
-  EXPECT_TRUE(Exists("e") && !Exists("d"));
+  EXPECT_EQ(Read("abc"), "lower");
+  EXPECT_EQ(Read("Abc"), "upper");
+  EXPECT_EQ(Read("XYZ"), "X");
+  EXPECT_TRUE(Exists("e") && !Exists("d") && !Exists("xyz"));
   char target[16] = {};
   ASSERT_GT(readlink((dir + "/link2").c_str(), target, sizeof target - 1), 0);
   EXPECT_STREQ(target, "a");  // the link itself was renamed, not its target
@@ -101,17 +113,48 @@ TEST_F(PosixPlatform, RenameWithoutTheFlagStillNeverReplaces) {
   mkdir((dir + "/d2").c_str(), 0755);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(fd, 0);
-  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "a", "b"));
-  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "d", "d2"));
-  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "d", "b"));
-  EXPECT_FALSE(RenameWithoutNoReplaceFlag(fd, "h", "h2"));  // two links of one file are two entries
-  EXPECT_TRUE(RenameWithoutNoReplaceFlag(fd, "a", "c"));
-  EXPECT_TRUE(RenameWithoutNoReplaceFlag(fd, "d", "e"));
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "a", "b"), RenameOutcome::kTaken);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "d", "d2"), RenameOutcome::kTaken);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "d", "b"), RenameOutcome::kTaken);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "h", "h2"), RenameOutcome::kTaken);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "gone", "z"), RenameOutcome::kFailed);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "a", "c"), RenameOutcome::kDone);
+  EXPECT_EQ(RenameWithoutNoReplaceFlag(fd, "d", "e"), RenameOutcome::kDone);
   close(fd);
   EXPECT_EQ(Read("b"), "B");
   EXPECT_EQ(Read("c"), "A");
   EXPECT_FALSE(Exists("a"));
   EXPECT_TRUE(Exists("h") && Exists("h2") && Exists("d2") && Exists("e") && !Exists("d"));
+}
+
+// Two links of one file are two entries; a directory has one name only.
+TEST_F(PosixPlatform, SameEntryByInodeOnlyWithoutSecondLink) {
+  MakeFile("h");
+  link((dir + "/h").c_str(), (dir + "/H").c_str());
+  mkdir((dir + "/d").c_str(), 0755);
+  char name[260];
+  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(search->NamesSameEntry("h", "H"));
+  EXPECT_TRUE(search->NamesSameEntry("d", "d"));
+  EXPECT_FALSE(search->NamesSameEntry("d", "D"));  // D is no entry
+}
+
+TEST(PosixLetterCase, EqualButForLetterCase) {
+  struct {
+    const char* a;
+    const char* b;
+    bool equal;
+  } cases[] = {
+      {"abc", "ABC", true},          {"IMG_0001.JPG", "img_0001.jpg", true},
+      {"abc", "abd", false},         {"abc", "abcd", false},
+      {"a-b", "A_B", false},         {"caf\xC3\xA9", "CAF\xC3\x89", true},  // é and É
+      {"caf\xC3\xA9", "cafe", false}, {"x\xFF", "X\xFF", true},  // a byte that is no character as itself
+      {"x\xFF", "x\xFE", false},     {"", "", true},
+  };
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  for (const auto& c : cases) EXPECT_EQ(EqualButForLetterCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  std::setlocale(LC_CTYPE, "C");
 }
 
 // '*' is answered without the C library; the answer must be the library's,

@@ -83,7 +83,8 @@ class Win32Search : public DirectorySearch {
     return FindNextFileA(handle_, &found_) && TakeFittingName(name, capacity);
   }
 
-  bool Rename(const char* from, const char* to) override {
+  // MoveFileA changes the letter case of an entry itself, in one step.
+  bool Rename(const char* from, const char* to, std::string&) override {
     std::string oldPath = directory_ + from;
     std::string newPath = directory_ + to;
     // MoveFileA never replaces an existing entry: it fails instead.

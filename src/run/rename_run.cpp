@@ -1,5 +1,7 @@
 #include "run/rename_run.h"
 
+#include <string>
+
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
@@ -45,9 +47,14 @@ void HandleEntry(const Platform& platform, DirectorySearch& search, const char* 
     case EntryDecision::kRename:
       break;
   }
-  if (!HoldsPathSeparator(platform, model, result) && search.Rename(name, result)) {
+  std::string strandedAs;
+  if (!HoldsPathSeparator(platform, model, result) && search.Rename(name, result, strandedAs)) {
     Print(out, "%s -> %s\n", {Text(name), Text(result)});
     ++counters.renamed;
+  } else if (!strandedAs.empty()) {
+    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+          {Text(name), Text(result), Text(strandedAs.c_str())});
+    ++counters.failed;
   } else {
     Print(out, "Error: Unable to rename %s to %s\n", {Text(name), Text(result)});
     ++counters.failed;

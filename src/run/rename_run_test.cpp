@@ -121,6 +121,18 @@ TEST_F(RenameRun, CaseOnlyChangeIsAskedFor) {
   EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"abc>Abc"}));
 }
 
+TEST_F(RenameRun, EntryLeftUnderATemporaryNameIsReportedThere) {
+  platform.directory.strandedAs["abc"] = ".quibr-7-0";
+  EXPECT_EQ(Run({"abc", "ab"}, Options("*", {{"a", "A"}})),
+            "Error: Unable to rename abc to Abc; it is now named .quibr-7-0\n"
+            "ab -> Ab\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  0\n"
+            "Failed renames:     1\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{".quibr-7-0", "Ab"}));
+}
+
 TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
   std::string printed = Run({"a_b"}, Options("*", {{"_", "/"}}));
   EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "Error: Unable to rename a_b to a/b\n");
