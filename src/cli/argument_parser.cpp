@@ -63,7 +63,9 @@ bool ParseArguments(int argc, char** argv, RunOptions* options, Output& out) {
       continue;
     }
     currentFlag = FlagLetter(argument);
-    if (currentFlag == 'R' || currentFlag == 'D') {
+    if (currentFlag == 'L') {
+      options->listOnly = true;
+    } else if (currentFlag == 'R' || currentFlag == 'D') {
       // The operation slots are fixed; a 21st operation is refused up front.
       if (options->operationCount == kMaxOperations) {
         Print(out, "Error: Too many /R and /D flags, at most 20 can be given.\n");

@@ -68,7 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
-        RefusalCase{TwentyOneDeletes(), "Error: Too many /R and /D flags, at most 20 can be given.\n"}));
+        RefusalCase{TwentyOneDeletes(), "Error: Too many /R and /D flags, at most 20 can be given.\n"},
+        // /L is a flag like any other, and no operation.
+        RefusalCase{{"/R", "a", "/L", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
+        RefusalCase{{"/D", "/l", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
+        RefusalCase{{"/T", "/L", "*"}, "Error: Expected argument for flag T, found new flag.\n"},
+        RefusalCase{{"/L", "*"}, "Error: No flags specified, nothing to do.\n"},
+        RefusalCase{{"/L", "/D", "x"}, "Error: No files specified.\n"},
+        RefusalCase{{"/L", "/R", "a"}, "Error: Expected argument for flag R\n"}));
 
 TEST(Parser, OperationsKeepCommandLineOrderWhereverTruncateStands) {
   Parsed parsed = Parse({"/T", "7x", "/r", "a", "b", "*.txt", "/Delete", "c", "/R", "", ""});
@@ -84,6 +91,20 @@ TEST(Parser, OperationsKeepCommandLineOrderWhereverTruncateStands) {
   EXPECT_STREQ(o.operations[1].replacement, "");
   EXPECT_STREQ(o.operations[2].search, "");
   EXPECT_STREQ(o.operations[2].replacement, "");
+}
+
+TEST(Parser, ListOnlyStandsAnywhereAndOnceOrMore) {
+  EXPECT_FALSE(Parse({"/D", "x", "*"}).options.listOnly);
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"/L", "/D", "x", "*"}, {"/D", "x", "*", "/l"}, {"/list", "/D", "x", "/L", "*", "/Lx"}}) {
+    Parsed parsed = Parse(arguments);
+    ASSERT_TRUE(parsed.accepted);
+    EXPECT_EQ(parsed.printed, "");
+    EXPECT_TRUE(parsed.options.listOnly);
+    EXPECT_EQ(parsed.options.operationCount, 1);
+    EXPECT_STREQ(parsed.options.operations[0].search, "x");
+    EXPECT_STREQ(parsed.options.filePattern, "*");
+  }
 }
 
 TEST(Parser, LaterPatternWinsAfterAWarningPerExtraPattern) {

@@ -16,6 +16,7 @@ struct RunOptions {
   int operationCount = 0;
   int truncateLength = -1;            // -1 when no /T was given
   const char* filePattern = nullptr;  // the argument naming the entries
+  bool listOnly = false;              // /L: print what the run would do, rename nothing
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_
