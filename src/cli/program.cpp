@@ -1,8 +1,11 @@
 #include "cli/program.h"
 
+#include <memory>
+
 #include "cli/argument_parser.h"
 #include "cli/help.h"
 #include "cli/program_version.h"
+#include "run/preview_platform.h"
 #include "run/rename_run.h"
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
@@ -10,5 +13,8 @@ int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   if (PrintHelpIfRequested(argc, argv, platform.NameModel(), out)) return 0;
   RunOptions options;
   if (!ParseArguments(argc, argv, &options, out)) return 0;
-  return RunRename(options, platform, out);
+  if (!options.listOnly) return RunRename(options, platform, out);
+  Print(out, "Preview: no entry is renamed.\n");
+  std::unique_ptr<Platform> preview = PreviewOf(platform);
+  return RunRename(options, *preview, out);
 }

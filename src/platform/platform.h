@@ -28,7 +28,9 @@ class DirectorySearch {
   // directory. Never replaces an entry that already bears the new name. On
   // failure the entry keeps its old name, except where a change made in two
   // steps (through a temporary name) could neither be finished nor undone:
-  // `strandedAs` then receives the name that the entry bears now.
+  // `strandedAs` then receives the name that the entry bears now. `from` is
+  // a name this search gave, and the caller keeps that text unchanged until
+  // the search ends (the preview refers to it).
   virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
 
   // What a preview may ask without changing anything.
@@ -67,6 +69,10 @@ class Platform {
 
   // True for the bytes that separate the parts of a path.
   virtual bool IsPathSeparator(char c) const = 0;
+
+  // Sets `key` to the bytes by which the file system tells names apart: two
+  // names denote the same entry name exactly when their keys are equal.
+  virtual void NameKey(const char* name, std::string& key) const = 0;
 
   // From here on a request to stop (SIGINT, SIGTERM and SIGHUP; Ctrl-C and
   // Ctrl-Break on Windows) is only noted, so that the run can finish the

@@ -17,6 +17,22 @@ bool Holds(const std::vector<std::string>& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+std::string Folded(const FakeDirectory& directory, const char* name) {
+  std::string key(name);
+  if (directory.foldsCase) {
+    for (char& c : key) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return key;
+}
+
+bool HoldsName(const FakeDirectory& directory, const char* name) {
+  std::string key = Folded(directory, name);
+  for (const std::string& entry : directory.entries) {
+    if (Folded(directory, entry.c_str()) == key) return true;
+  }
+  return false;
+}
+
 class FakeSearch : public DirectorySearch {
  public:
   FakeSearch(FakePlatform& platform, const char* pattern)
@@ -52,23 +68,24 @@ class FakeSearch : public DirectorySearch {
       strandedAs = stranded->second;
       return false;
     }
-    if (Holds(directory_.entries, to) && !NamesSameEntry(from, to)) return false;
+    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) return false;
     Move(from, to);
     return true;
   }
 
   bool EntryExists(const char* name) override {
     ++directory_.lookUps;
-    return Holds(directory_.entries, name);
+    return HoldsName(directory_, name);
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {
     ++directory_.lookUps;
-    return Holds(directory_.sameEntries, std::string(from) + ">" + to);
+    return Holds(directory_.sameEntries, std::string(from) + ">" + to) ||
+           (directory_.foldsCase && Folded(directory_, from) == Folded(directory_, to));
   }
 
   bool MayRename(const char* from, const char*) override {
-    ++directory_.lookUps;
+    ++directory_.rightsAsked;
     return !Holds(directory_.refused, from);
   }
 
@@ -114,6 +131,8 @@ class FakeSearch : public DirectorySearch {
 };
 
 }  // namespace
+
+void FakePlatform::NameKey(const char* name, std::string& key) const { key = Folded(directory, name); }
 
 std::unique_ptr<DirectorySearch> FakePlatform::StartSearch(const char* pattern, char* name,
                                                            size_t capacity) {

@@ -20,6 +20,7 @@ struct FakeDirectory {
   std::vector<std::string> renameCalls;   // "from>to" for each rename asked for
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry
   std::vector<std::string> refused;       // entries that MayRename refuses
+  bool foldsCase = false;                 // names differing in ASCII letter case are one name
   // Renames of these entries fail half-way: the entry is left under this name.
   std::map<std::string, std::string> strandedAs;
   bool endless = false;                   // after `entries`, new names without end
@@ -29,7 +30,8 @@ struct FakeDirectory {
   std::vector<std::string> appearAfterSearch;
   bool searchOpen = false;
   int searchesEnded = 0;
-  int lookUps = 0;  // EntryExists, NamesSameEntry and MayRename calls
+  int lookUps = 0;      // EntryExists and NamesSameEntry calls: a system call each
+  int rightsAsked = 0;  // MayRename calls
 };
 
 class FakePlatform : public Platform {
@@ -45,6 +47,7 @@ class FakePlatform : public Platform {
   const CharModel& NameModel() const override { return model; }
   bool StandardOutputIsTerminal() const override { return terminal; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
+  void NameKey(const char* name, std::string& key) const override;
   void CatchSignals() override {}
   bool StopRequested() const override { return stopRequested; }
   void EndIfStopRequested() override {}

@@ -8,6 +8,7 @@
 #include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -164,8 +165,7 @@ namespace {
 
 class PosixSearch : public DirectorySearch {
  public:
-  PosixSearch(DIR* dir, std::string directory, std::string namePattern)
-      : dir_(dir), directory_(std::move(directory)), namePattern_(std::move(namePattern)) {}
+  PosixSearch(DIR* dir, std::string namePattern) : dir_(dir), namePattern_(std::move(namePattern)) {}
   ~PosixSearch() override { closedir(dir_); }
 
   bool NextName(char* name, size_t capacity) override {
@@ -211,9 +211,9 @@ class PosixSearch : public DirectorySearch {
     return listingComplete_ && listing_.count(to) == 0;
   }
 
-  bool MayRename(const char* from, const char*) override {
+  bool MayRename(const char* from, const char* to) override {
     if (!rightsKnown_) LearnRights();
-    if (!directoryWritable_) return false;
+    if (!directoryWritable_ || std::strlen(to) > longestName_) return false;
     if (!stickyRuleApplies_) return true;
     // In a sticky directory only the owner of an entry (or of the directory)
     // may rename it.
@@ -223,14 +223,19 @@ class PosixSearch : public DirectorySearch {
 
  private:
   // Asked once, on the first question: renaming needs the right to write to
-  // and search the directory, on a file system mounted for writing.
+  // and search the directory, on a file system mounted for writing, and a
+  // new name no longer than the file system holds.
   void LearnRights() {
     rightsKnown_ = true;
-    directoryWritable_ = faccessat(AT_FDCWD, directory_.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    int dirFd = dirfd(dir_);
+    struct statvfs volume;
+    bool readOnly = fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+    directoryWritable_ = !readOnly && faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    long longest = fpathconf(dirFd, _PC_NAME_MAX);
+    if (longest > 0) longestName_ = static_cast<size_t>(longest);
     struct stat st;
     uid_t user = geteuid();
-    stickyRuleApplies_ = fstat(dirfd(dir_), &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 &&
-                         st.st_uid != user;
+    stickyRuleApplies_ = fstat(dirFd, &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user;
   }
 
   // A rename of an entry onto itself does nothing on Linux, so a change of
@@ -282,7 +287,6 @@ class PosixSearch : public DirectorySearch {
   static constexpr int kTemporaryAttempts = 100;
 
   DIR* dir_;
-  std::string directory_;
   std::string namePattern_;  // the pattern's last component
   bool listingRead_ = false;
   bool listingComplete_ = false;
@@ -291,6 +295,7 @@ class PosixSearch : public DirectorySearch {
   bool rightsKnown_ = false;
   bool directoryWritable_ = false;
   bool stickyRuleApplies_ = false;
+  size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
 };
 
 // The first request to stop that arrived, 0 while none has.
@@ -313,6 +318,9 @@ class PosixPlatform : public Platform {
   bool StandardOutputIsTerminal() const override { return isatty(STDOUT_FILENO) == 1; }
 
   bool IsPathSeparator(char c) const override { return c == '/'; }
+
+  // Names are byte strings here.
+  void NameKey(const char* name, std::string& key) const override { key.assign(name); }
 
   void CatchSignals() override {
     signal(SIGPIPE, SIG_IGN);
@@ -351,7 +359,7 @@ class PosixPlatform : public Platform {
     if (slash != nullptr) directory.assign(pattern, slash == pattern ? 1 : slash - pattern);
     DIR* dir = opendir(directory.c_str());
     if (dir == nullptr) return nullptr;
-    std::unique_ptr<DirectorySearch> search(new PosixSearch(dir, directory, component));
+    std::unique_ptr<DirectorySearch> search(new PosixSearch(dir, component));
     if (!search->NextName(name, capacity)) return nullptr;
     return search;
   }

@@ -157,6 +157,23 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
+  MakeFile("a", "A");
+  MakeFile("b", "B");
+  char name[260];
+  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->EntryExists("a"));
+  EXPECT_FALSE(search->EntryExists("c"));
+  EXPECT_FALSE(search->NamesSameEntry("a", "b"));
+  EXPECT_TRUE(search->MayRename("a", "c"));
+  EXPECT_TRUE(search->MayRename("a", std::string(255, 'n').c_str()));
+  EXPECT_FALSE(search->MayRename("a", std::string(256, 'n').c_str()));  // longer than the file system holds
+  search.reset();
+  EXPECT_EQ(Read("a"), "A");
+  EXPECT_FALSE(Exists("c"));
+}
+
 // '*' is answered without the C library; the answer must be the library's,
 // in a single-byte and in a multibyte locale, for names of every kind.
 TEST(PosixMatch, StarAgreesWithTheLibrary) {

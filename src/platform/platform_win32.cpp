@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,34 @@ bool NamesEqualIgnoringCase(const char* a, const char* b) {
   return lengthA > 0 && lengthB > 0 && CompareStringOrdinal(wideA, -1, wideB, -1, TRUE) == CSTR_EQUAL;
 }
 
+// The key NTFS tells names apart by: the UTF-16 text, upper-cased by the
+// invariant table.
+void UpperCaseKey(const char* name, std::string& key) {
+  wchar_t wide[MAX_PATH], upper[MAX_PATH];
+  int length = MultiByteToWideChar(CP_OEMCP, 0, name, -1, wide, MAX_PATH);
+  int upperLength = length > 0 ? LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide, length, upper,
+                                               MAX_PATH, nullptr, nullptr, 0)
+                               : 0;
+  if (upperLength <= 0) {
+    key.assign(name);
+    return;
+  }
+  key.assign(reinterpret_cast<const char*>(upper), upperLength * sizeof(wchar_t));
+}
+
+// What the system refuses in a new name before it looks at the disk: more
+// than 255 UTF-16 units (the longest name NTFS holds), or a character that no
+// Windows name may hold.
+bool NameAllowed(const char* name) {
+  wchar_t wide[MAX_PATH];
+  int length = MultiByteToWideChar(CP_OEMCP, 0, name, -1, wide, MAX_PATH);
+  if (length <= 0 || length - 1 > 255) return false;
+  for (int i = 0; i + 1 < length; ++i) {
+    if (wide[i] < 32 || std::wcschr(L"<>\"|?*", wide[i]) != nullptr) return false;
+  }
+  return true;
+}
+
 class Win32Search : public DirectorySearch {
  public:
   Win32Search(HANDLE handle, const WIN32_FIND_DATAA& found, std::string directory)
@@ -99,7 +128,7 @@ class Win32Search : public DirectorySearch {
   bool NamesSameEntry(const char* from, const char* to) override { return NamesEqualIgnoringCase(from, to); }
 
   // Whether an entry is in use or protected shows only when it is renamed.
-  bool MayRename(const char*, const char*) override { return true; }
+  bool MayRename(const char*, const char* to) override { return NameAllowed(to); }
 
  private:
   HANDLE handle_;
@@ -134,6 +163,8 @@ class Win32Platform : public Platform {
   }
 
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
+
+  void NameKey(const char* name, std::string& key) const override { UpperCaseKey(name, key); }
 
   // A write to a closed pipe fails here without ending the process.
   void CatchSignals() override { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }

@@ -1,0 +1,37 @@
+#include "cli/program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform_fake.h"
+
+namespace {
+
+std::string Program(FakePlatform& platform, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "quibr");
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  Output out;
+  EXPECT_EQ(RunProgram(platform, static_cast<int>(argv.size()), argv.data(), out), 0);
+  return out.pending;
+}
+
+const char kBanner[] = "Quibrel Renamer v1.01\n\n";
+
+TEST(Program, PreviewLineFollowsAnAcceptedCommandLineOnly) {
+  FakePlatform platform;
+  platform.directory.entries = {"a1", "b1"};
+  EXPECT_EQ(Program(platform, {"/L", "/R", "a", "c", "*"}),
+            std::string(kBanner) + "Preview: no entry is renamed.\n"
+            "a1 -> c1\nb1 does not need to be renamed\n"
+            "\nFiles renamed:      1\nNo need to rename:  1\nFailed renames:     0\n");
+  EXPECT_EQ(Program(platform, {"/D", "x", "*.none", "/l"}),
+            std::string(kBanner) + "Preview: no entry is renamed.\nNo files matches *.none\n");
+  EXPECT_EQ(Program(platform, {"/L", "*"}), std::string(kBanner) + "Error: No flags specified, nothing to do.\n");
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
+  EXPECT_EQ(platform.directory.entries, (std::vector<std::string>{"a1", "b1"}));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "run/preview_platform.h"
+
+#include <string>
+#include <utility>
+
+#include "run/predicted_moves.h"
+
+namespace {
+
+// Names the run has taken are never left again within it: each entry is
+// renamed at most once, and only names that are free receive one. So a
+// name taken by a predicted rename stays taken.
+class PredictingSearch : public DirectorySearch {
+ public:
+  PredictingSearch(const Platform& platform, std::unique_ptr<DirectorySearch> search)
+      : platform_(platform), search_(std::move(search)) {}
+
+  bool NextName(char* name, size_t capacity) override { return search_->NextName(name, capacity); }
+
+  // A predicted rename is made in one step, so it never strands an entry.
+  bool Rename(const char* from, const char* to, std::string&) override {
+    if (!search_->MayRename(from, to)) return false;
+    platform_.NameKey(to, key_);
+    if (NameTaken(moves_, platform_, key_)) return false;
+    // One look-up of the disk for each rename; the second only when the
+    // name is there.
+    if (search_->EntryExists(to) && !NameFreed(moves_, platform_, key_) && !search_->NamesSameEntry(from, to)) {
+      return false;
+    }
+    RecordMove(moves_, platform_, from, to, key_);
+    return true;
+  }
+
+  bool EntryExists(const char* name) override { return search_->EntryExists(name); }
+  bool NamesSameEntry(const char* from, const char* to) override { return search_->NamesSameEntry(from, to); }
+  bool MayRename(const char* from, const char* to) override { return search_->MayRename(from, to); }
+
+ private:
+  const Platform& platform_;
+  std::unique_ptr<DirectorySearch> search_;
+  PredictedMoves moves_;
+  std::string key_;
+};
+
+class PreviewPlatform : public Platform {
+ public:
+  explicit PreviewPlatform(Platform& system) : system_(system) {}
+
+  void PrepareArguments(int argc, char** argv) override { system_.PrepareArguments(argc, argv); }
+  const CharModel& NameModel() const override { return system_.NameModel(); }
+  bool StandardOutputIsTerminal() const override { return system_.StandardOutputIsTerminal(); }
+  bool IsPathSeparator(char c) const override { return system_.IsPathSeparator(c); }
+  void NameKey(const char* name, std::string& key) const override { system_.NameKey(name, key); }
+  void CatchSignals() override { system_.CatchSignals(); }
+  bool StopRequested() const override { return system_.StopRequested(); }
+  void EndIfStopRequested() override { system_.EndIfStopRequested(); }
+
+  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name, size_t capacity) override {
+    std::unique_ptr<DirectorySearch> search = system_.StartSearch(pattern, name, capacity);
+    if (search == nullptr) return nullptr;
+    return std::unique_ptr<DirectorySearch>(new PredictingSearch(system_, std::move(search)));
+  }
+
+ private:
+  Platform& system_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> PreviewOf(Platform& system) {
+  return std::unique_ptr<Platform>(new PreviewPlatform(system));
+}

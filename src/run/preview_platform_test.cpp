@@ -1,0 +1,134 @@
+#include "run/preview_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform_fake.h"
+#include "run/rename_run.h"
+
+namespace {
+
+struct Scenario {
+  const char* what;
+  std::vector<std::string> entries;
+  std::vector<RenameOperation> operations;
+  int truncateLength;
+  void (*prepare)(FakeDirectory& directory);
+  const char* pattern = "*";
+};
+
+RunOptions OptionsOf(const Scenario& scenario) {
+  RunOptions options;
+  options.filePattern = scenario.pattern;
+  for (const RenameOperation& operation : scenario.operations) {
+    options.operations[options.operationCount++] = operation;
+  }
+  options.truncateLength = scenario.truncateLength;
+  return options;
+}
+
+std::string RunOn(Platform& platform, const RunOptions& options) {
+  Output out;
+  RunRename(options, platform, out);
+  return out.pending;
+}
+
+void Plain(FakeDirectory&) {}
+
+std::vector<std::string> Numbered(const char* stem, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) names.push_back(stem + std::to_string(i));
+  return names;
+}
+
+const std::string kLong(130, 'a');
+
+// Each scenario runs twice on the same directory: once through the preview,
+// once for real. The preview must print the real run's report, and change
+// and rename nothing.
+const Scenario kScenarios[] = {
+    {"a name held by an entry the pattern does not match", {"a1", "a2"}, {{"a", "b"}}, -1,
+     [](FakeDirectory& d) { d.entries.push_back("b1"); }, "a*"},
+    {"a chain whose later link comes first", {"x3", "y3"}, {{"y", "z"}, {"x", "y"}}, -1, Plain},
+    {"a chain whose later link comes last: the freed name is taken", {"y3", "x3"}, {{"y", "z"}, {"x", "y"}}, -1,
+     Plain},
+    {"a freed name taken once, then refused", {"y3", "x3", "w3"}, {{"y", "z"}, {"x", "y"}, {"w", "y"}}, -1, Plain},
+    {"a cycle", {"a1", "b1"}, {{"a", "_"}, {"b", "a"}, {"_", "b"}}, -1, Plain},
+    {"ten names onto one", Numbered("f", 10), {}, 1, Plain},
+    {"rewrite failures, a too-long outcome and a separator", {"abc", kLong, "a_b", ".profile"},
+     {{"a", "aa"}, {"_", "/"}}, 5, Plain},
+    {"an empty search text", {"abc", "x"}, {{"", "z"}}, -1, Plain},
+    {"a refusal the system can tell in advance", {"a1", "a2"}, {{"a", "c"}}, -1,
+     [](FakeDirectory& d) {
+       d.refused = {"a1"};
+       d.renameError["a1"] = EACCES;
+     }},
+    {"a case-only change where names fold case", {"abc", "xyz"}, {{"a", "A"}, {"x", "X"}}, -1,
+     [](FakeDirectory& d) { d.foldsCase = true; }},
+    {"names folding onto a present name and onto a taken one", {"abc", "ABD", "x1", "y1"},
+     {{"c", "D"}, {"x", "Q"}, {"y", "q"}}, -1, [](FakeDirectory& d) { d.foldsCase = true; }},
+    {"two names of one entry", {"abc", "Abc"}, {{"a", "A"}}, -1,
+     [](FakeDirectory& d) { d.sameEntries = {"abc>Abc"}; }},
+    {"no match", {"a"}, {{"q", "r"}}, -1, [](FakeDirectory& d) { d.entries.clear(); }},
+    // Enough moves for both indexes to grow, with names that are freed and
+    // taken again throughout: n1234 becomes n12, itself an entry.
+    {"three thousand entries", Numbered("n", 3000), {}, 3, Plain},
+    {"three thousand entries where names fold case", Numbered("n", 3000), {{"n", "N"}}, 3,
+     [](FakeDirectory& d) { d.foldsCase = true; }},
+};
+
+TEST(Preview, PrintsTheRealRunsReportAndChangesNothing) {
+  for (const Scenario& scenario : kScenarios) {
+    SCOPED_TRACE(scenario.what);
+    RunOptions options = OptionsOf(scenario);
+    FakePlatform real, previewed;
+    real.directory.entries = previewed.directory.entries = scenario.entries;
+    scenario.prepare(real.directory);
+    scenario.prepare(previewed.directory);
+    std::vector<std::string> before = previewed.directory.entries;
+
+    std::unique_ptr<Platform> preview = PreviewOf(previewed);
+    std::string predicted = RunOn(*preview, options);
+    std::string printed = RunOn(real, options);
+
+    EXPECT_EQ(predicted, printed);
+    EXPECT_EQ(previewed.directory.entries, before);
+    EXPECT_TRUE(previewed.directory.renameCalls.empty());
+    EXPECT_FALSE(previewed.directory.searchOpen);
+  }
+}
+
+// One look-up per entry that would be renamed, a second only when its new
+// name is present; none for an entry that keeps its name or fails its
+// rewrite, and none when the system refuses the rename anyway.
+TEST(Preview, LooksUpEachNewNameOnce) {
+  FakePlatform platform;
+  platform.directory.entries = {"a1", "a2", "a3", "b1", "keep", "a_x"};
+  platform.directory.refused = {"a3"};
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0] = {"a", "b"};
+  options.operations[1] = {"_", "/"};
+  options.operationCount = 2;
+  std::unique_ptr<Platform> preview = PreviewOf(platform);
+  EXPECT_EQ(RunOn(*preview, options),
+            "Error: Unable to rename a1 to b1\n"
+            "a2 -> b2\n"
+            "Error: Unable to rename a3 to b3\n"
+            "b1 does not need to be renamed\n"
+            "keep does not need to be renamed\n"
+            "Error: Unable to rename a_x to b/x\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  2\n"
+            "Failed renames:     3\n");
+  // a1: b1 is there (and not the same entry); a2: b2 is free; a3: refused.
+  EXPECT_EQ(platform.directory.lookUps, 3);
+  EXPECT_EQ(platform.directory.rightsAsked, 3);
+}
+
+}  // namespace
