@@ -7,6 +7,8 @@
 //                 that refuses RENAME_NOREPLACE
 //   unlink-busy NAME  removing the name NAME fails with EBUSY, as for an
 //                 entry in use
+//   fail-rename FROM TO  a rename of an entry whose name begins with FROM
+//                 to the name TO fails with EIO, as on a failing medium
 //   signal-after K SIG  the signal SIG (INT, TERM or HUP) is sent to the
 //                 process right after the K-th rename that succeeds, as a
 //                 user's Ctrl-C or a kill in the middle of the run
@@ -55,6 +57,13 @@ int SignalDue(const std::string& fault) {
   return which == "INT" ? SIGINT : which == "TERM" ? SIGTERM : which == "HUP" ? SIGHUP : 0;
 }
 
+bool FailsRename(const std::string& fault, const char* from, const char* to) {
+  if (fault.rfind("fail-rename ", 0) != 0) return false;
+  size_t space = fault.find(' ', 12);
+  if (space == std::string::npos || fault.compare(space + 1, std::string::npos, to) != 0) return false;
+  return std::strncmp(from, fault.c_str() + 12, space - 12) == 0;
+}
+
 // The faults as a list of its entries.
 std::string FaultList() {
   const char* faults = std::getenv("QUIBR_FAULT");
@@ -89,11 +98,17 @@ extern "C" int renameat2(int oldFd, const char* from, int newFd, const char* to,
   static RenameAt2 real = reinterpret_cast<RenameAt2>(dlsym(RTLD_NEXT, "renameat2"));
   std::vector<std::string> faults = Faults();
   bool refuseFlags = false;
+  bool fail = false;
   for (const std::string& fault : faults) {
     if (fault == "no-flag") refuseFlags = true;
+    if (FailsRename(fault, from, to)) fail = true;
     if (firstRename) ActOnce(oldFd, fault);
   }
   firstRename = false;
+  if (fail) {
+    errno = EIO;
+    return -1;
+  }
   if (refuseFlags && flags != 0) {
     errno = EINVAL;
     return -1;

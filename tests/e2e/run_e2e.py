@@ -154,7 +154,10 @@ def run_into_reader(command, reader, cwd, env, preexec_fn):
 
 def make_writable(root):
     for path, _, _ in os.walk(root):
-        os.chmod(path, 0o755)
+        try:
+            os.chmod(path, 0o755)
+        except OSError:  # a file system without permission bits (FAT)
+            pass
 
 
 def run_on_terminal(command, cwd, env):
@@ -186,6 +189,9 @@ class Runner:
         self.platform = args.platform
         self.locales = None
         self.fault_shim = os.path.abspath(args.fault_shim) if args.fault_shim else None
+        self.root = None       # where each case's directory is made (the system's temporary one)
+        self.trace_log = None  # when set, the run goes under strace, its calls into this file
+        self.before_reading = None  # called between the run and the reading of the tree
 
     def locale_env(self, case):
         charmap = GENERATED_LOCALES.get(case.locale)
@@ -201,8 +207,10 @@ class Runner:
             return None
         return {"LC_ALL": case.locale, "LOCPATH": self.locales}
 
-    def run(self, case):
-        """Returns None when the case passed, 'skip: why' or a failure text."""
+    def run(self, case, made=None):
+        """Returns None when the case passed, 'skip: why' or a failure text.
+        `made`: a directory that already holds the case's entries, where it
+        runs instead of in a fresh one."""
         expected = case.for_platform(self.platform)
         if expected is None:
             return "skip: not on " + self.platform
@@ -225,14 +233,19 @@ class Runner:
             env["LD_PRELOAD"] = self.fault_shim
             # The library comes before the sanitizer's runtime, on purpose.
             env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-        root = tempfile.mkdtemp(prefix="quibr-e2e-")
+        root = made or tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
         try:
-            make_tree(root, case.files)
+            if not made:
+                make_tree(root, case.files)
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
             if drop:
                 os.chmod(root, 0o755)
-            command = drop + self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
+            trace = []
+            if self.trace_log:
+                trace = ["strace", "-f", "-qq", "-o", self.trace_log,
+                         "-e", "trace=renameat2,renameat,rename,linkat,link,unlinkat"]
+            command = trace + drop + self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
                                                      for a in case.args]
             if case.terminal:
                 stdout, stderr, status = run_on_terminal(command, cwd, env)
@@ -250,10 +263,13 @@ class Runner:
                     return "no end after %d s: the run, or a process it started, holds " \
                            "the output open" % HANG_LIMIT_SECONDS
             status = shell_status(status)
+            if self.before_reading:
+                self.before_reading()
             tree = read_tree(root)
         finally:
-            make_writable(root)
-            shutil.rmtree(root, ignore_errors=True)
+            if not made:
+                make_writable(root)
+                shutil.rmtree(root, ignore_errors=True)
         return self.compare(case, expected, stdout, stderr, status, tree)
 
     def compare(self, case, expected, stdout, stderr, status, tree):

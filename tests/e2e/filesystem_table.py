@@ -1,0 +1,127 @@
+"""The table that runs on every real file system of the file-system leg.
+
+Each case is judged by what must hold on any file system: every entry is
+reported exactly once; each "old -> new" line is true on disk (the directory
+lists exactly the new name, with the old entry's contents, and no longer the
+old name); each failed entry keeps its name, or sits under the temporary name
+its line gives; nothing is replaced; and the summary counts the lines. The
+counts pin the outcome where it is the same in any directory order; where a
+file system folds letter case, a case variant is a collision.
+"""
+
+import re
+
+from cases import BANNER, Case, Dir
+from hostile_cases import work
+
+RENAMED = re.compile(rb"(.+) -> (.+)")
+FAILED = re.compile(rb"Error: Unable to rename (.+) to (\S+)(?:; it is now named (.+))?")
+NO_NEED = re.compile(rb"(.+) does not need to be renamed")
+
+
+def true_on_disk(before, counts):
+    """A check: the report is true of the directory afterwards, and its
+    summary is one of `counts` (lists of renamed, no need, failed)."""
+    def check(stdout, tree):
+        tail = stdout.rfind(b"\n\nFiles renamed:")
+        if not stdout.startswith(BANNER) or tail < 0:
+            return ["no banner or no summary: %r" % stdout[:300]]
+        problems = []
+        expect = {name.encode(): entry for name, entry in before.items()}
+        reported, tally = [], [0, 0, 0]
+        for line in stdout[len(BANNER):tail].splitlines():
+            renamed, failed, no_need = RENAMED.fullmatch(line), FAILED.fullmatch(line), NO_NEED.fullmatch(line)
+            if renamed:
+                old, new = renamed.groups()
+                if old not in expect or new in expect:
+                    problems.append("%r: not true of the directory as the report has it so far" % line)
+                else:
+                    expect[new] = expect.pop(old)
+                reported.append(old)
+                tally[0] += 1
+            elif failed:
+                old, _, stranded = failed.groups()
+                if stranded is not None and old in expect:
+                    expect[stranded] = expect.pop(old)
+                reported.append(old)
+                tally[2] += 1
+            elif no_need:
+                reported.append(no_need.group(1))
+                tally[1] += 1
+            else:
+                problems.append("unexpected line %r" % line)
+        if sorted(reported) != sorted(name.encode() for name in before):
+            problems.append("entries reported %r, expected each of %r once" % (sorted(reported), sorted(before)))
+        printed = [int(line.split(b":")[1]) for line in stdout[tail + 2:].splitlines()]
+        if printed != tally:
+            problems.append("summary %r, lines %r" % (printed, tally))
+        if printed not in counts:
+            problems.append("summary %r, expected one of %r" % (printed, counts))
+        found = tree.get("work", Dir()).entries if set(tree) == {"work"} else None
+        want = {name.decode(): entry for name, entry in expect.items()}
+        if found is None:
+            problems.append("entries outside the directory: %r" % sorted(tree))
+        elif normalise(found) != normalise(want):
+            problems.append("directory afterwards %r, expected %r" % (sorted(found), sorted(want)))
+        return problems
+    return check
+
+
+def normalise(entries):
+    out = {}
+    for name, entry in entries.items():
+        if isinstance(entry, Dir):
+            out[name] = ("dir", normalise(entry.entries))
+        else:
+            out[name] = ("file", entry.encode() if isinstance(entry, str) else entry)
+    return out
+
+
+def case(name, args, entries, *counts, fault=None, stranded=False):
+    check = true_on_disk(entries, list(counts))
+    if stranded:  # the line must name the temporary name
+        inner = check
+        check = lambda stdout, tree: inner(stdout, tree) + (  # noqa: E731
+            [] if b"; it is now named .quibr-" in stdout else ["no line names the temporary name"])
+    return Case(name, args, None, cwd="work", files=work(entries), check=check, fault=fault)
+
+
+FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
+
+
+def cases(folds=False, directories_move=True, directories_filled=True):
+    """The table for one file system: whether it folds letter case, whether
+    it can rename a directory at all (overlayfs refuses one of its lower
+    layer without redirect_dir), and whether a directory of the table holds
+    an entry. Every name starts in lower case, so that a listing in lower
+    case (lowntfs-3g with ignore_case) shows the names as stored."""
+    inner = {"in": "inside"} if directories_filled else {}
+    # On a folding file system a1 -> B1 meets b1; elsewhere B1 is free.
+    variant = [0, 1, 1] if folds else [1, 1, 0]
+    directory_variant = variant if directories_move else [0, 1, 1]
+    # A change of letter case takes two steps only where case folds.
+    two_steps = [0, 0, 1] if folds else [1, 0, 0]
+    return [
+        case("a plain rename", ["/R", "a", "b", "*"], {"a1": "A1"}, [1, 0, 0]),
+        case("a change of letter case of a file and of a directory", ["/R", "a", "A", "*"],
+             {"abc": "file", "dabc": Dir(inner)}, [2, 0, 0] if directories_move else [1, 0, 1]),
+        case("changes of letter case of several entries in one run", ["/R", "img", "IMG", "/R", "jpg", "JPG", "*"],
+             {"img_%04d.jpg" % i: "photo %d" % i for i in range(5)}, [5, 0, 0]),
+        case("a collision with an existing entry", ["/R", "a", "b", "*"], {"a1": "A1", "b1": "B1"}, [0, 1, 1]),
+        case("a collision with another entry's case variant", ["/R", "a", "B", "*"],
+             {"a1": "A1", "b1": "B1"}, variant),
+        case("a directory meeting another entry's case variant", ["/R", "d", "E", "*"],
+             {"d1": Dir(inner), "e1": "E1"}, directory_variant),
+        case("a chain and a cycle in one run",
+             ["/R", "y", "z", "/R", "x", "y", "/R", "a", "_", "/R", "b", "a", "/R", "_", "b", "*"],
+             {"a1": "A1", "b1": "B1", "x3": "X3", "y3": "Y3"}, [1, 0, 3], [2, 0, 2]),
+        case("forty names onto one", ["/T", "1", "f*"], FORTY, [1, 0, 39]),
+        # The second step of a change of letter case fails: the entry steps
+        # back to its name. Then stepping back fails too: the entry is where
+        # its line says. Without folding the one rename succeeds.
+        case("a change of letter case whose last step fails", ["/R", "a", "A", "*"], {"abc": "file"},
+             two_steps, fault="fail-rename .quibr- Abc"),
+        case("a change of letter case that can neither finish nor step back", ["/R", "a", "A", "*"],
+             {"abc": "file"}, two_steps, fault="fail-rename .quibr- Abc;fail-rename .quibr- abc",
+             stranded=folds),
+    ]
