@@ -1,6 +1,8 @@
 // The argument grammar on random argument vectors: a parse either prints
 // exactly one refusal (after any "already specified" lines) or yields options
 // that account for every flag, with the operations in command-line order.
+// Each input is parsed by both command lines: the Windows one, and the one
+// of a shell that expands wildcards, which accepts only a single pattern.
 //
 // Input: the arguments after the program's name, separated by zero bytes.
 
@@ -13,8 +15,18 @@ namespace {
 
 constexpr size_t kMaxArguments = 64;
 
-bool IsRefusal(const std::string& line, const std::vector<char*>& argv) {
+// A flag begins with "/"; where the shell expands wildcards, one with a
+// second "/" is a path instead.
+bool IsFlag(const char* argument, bool shellExpandsWildcards) {
+  return argument[0] == '/' && !(shellExpandsWildcards && std::strchr(argument + 1, '/') != nullptr);
+}
+
+bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool shellExpandsWildcards) {
   if (line.empty()) return false;
+  if (shellExpandsWildcards &&
+      line == "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n") {
+    return true;
+  }
   static const char* const kFixed[] = {
       "Truncate can only be specified once\n",
       "Can't truncate to zero characters\n",
@@ -32,7 +44,9 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv) {
     }
   }
   for (size_t i = 1; i < argv.size(); ++i) {
-    if (argv[i][0] == '/' && line == std::string("Invalid flag: ") + argv[i] + "\n") return true;
+    if (IsFlag(argv[i], shellExpandsWildcards) && line == std::string("Invalid flag: ") + argv[i] + "\n") {
+      return true;
+    }
   }
   return false;
 }
@@ -41,14 +55,16 @@ enum class Ending { kNothing, kOneRefusal };
 
 // True when `text` from `at` is some "already specified" messages, each with
 // one of the arguments, followed by `ending`.
-bool ReadsAs(const std::string& text, size_t at, const std::vector<char*>& argv, Ending ending) {
+bool ReadsAs(const std::string& text, size_t at, const std::vector<char*>& argv, bool shellExpandsWildcards,
+             Ending ending) {
   const std::string rest = text.substr(at);
-  if (ending == Ending::kNothing ? rest.empty() : IsRefusal(rest, argv)) return true;
+  if (ending == Ending::kNothing ? rest.empty() : IsRefusal(rest, argv, shellExpandsWildcards)) return true;
   static const std::string kAlready = "Error: Files are already specified as ";
   if (rest.compare(0, kAlready.size(), kAlready) != 0) return false;
   for (size_t i = 1; i < argv.size(); ++i) {
     const std::string message = kAlready + argv[i] + "\n";
-    if (rest.compare(0, message.size(), message) == 0 && ReadsAs(text, at + message.size(), argv, ending)) {
+    if (rest.compare(0, message.size(), message) == 0 &&
+        ReadsAs(text, at + message.size(), argv, shellExpandsWildcards, ending)) {
       return true;
     }
   }
@@ -69,33 +85,27 @@ size_t IndexOf(const std::vector<char*>& argv, const char* text) {
   return 0;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<std::string> texts = SplitAtZeros(data, size, 0);
-  if (texts.size() > kMaxArguments) texts.resize(kMaxArguments);
-  std::string program = "quibr";
-  std::vector<char*> argv{&program[0]};
-  for (std::string& text : texts) argv.push_back(&text[0]);
-  const int argc = static_cast<int>(argv.size());
-  argv.push_back(nullptr);
-
+// `argv` ends with a null element, as the program's own does.
+void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
+  const int argc = static_cast<int>(argv.size()) - 1;
   RunOptions options;
   Output out;
-  const bool accepted = ParseArguments(argc, argv.data(), &options, out);
+  const bool accepted = ParseArguments(argc, argv.data(), shellExpandsWildcards, &options, out);
   argv.pop_back();
 
   // Arguments may hold line ends, so the output is read as messages, not lines.
-  Require(ReadsAs(out.pending, 0, argv, accepted ? Ending::kNothing : Ending::kOneRefusal),
+  Require(ReadsAs(out.pending, 0, argv, shellExpandsWildcards, accepted ? Ending::kNothing : Ending::kOneRefusal),
           accepted ? "an accepted command line prints no refusal"
                    : "a refused command line prints exactly one refusal, last",
           out.pending);
-  if (!accepted) return 0;
+  if (!accepted) return;
+  Require(!shellExpandsWildcards || out.pending.empty(),
+          "where the shell expands wildcards, an accepted command line holds one pattern", out.pending);
 
   // Every flag was consumed, so the flags alone tell what the options hold.
   int operationFlags = 0, truncateFlags = 0;
   for (size_t i = 1; i < argv.size(); ++i) {
-    if (argv[i][0] != '/') continue;
+    if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
     Require(letter == 'R' || letter == 'D' || letter == 'T', "only /R, /D and /T are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags; else ++operationFlags;
@@ -111,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
     const size_t at = IndexOf(argv, operation.search);
-    Require(at > previous && argv[at - 1][0] == '/', "operations come in command-line order, each after its flag",
+    Require(at > previous && IsFlag(argv[at - 1], shellExpandsWildcards),
+            "operations come in command-line order, each after its flag",
             std::to_string(i));
     if (Letter(argv[at - 1]) == 'R') {
       Require(IndexOf(argv, operation.replacement) == at + 1, "/R takes the argument after its search text");
@@ -123,6 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   const size_t pattern = IndexOf(argv, options.filePattern);
-  Require(pattern > 0 && argv[pattern][0] != '/', "the pattern is one of the value arguments");
+  Require(pattern > 0 && !IsFlag(argv[pattern], shellExpandsWildcards), "the pattern is one of the value arguments");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> texts = SplitAtZeros(data, size, 0);
+  if (texts.size() > kMaxArguments) texts.resize(kMaxArguments);
+  std::string program = "quibr";
+  std::vector<char*> argv{&program[0]};
+  for (std::string& text : texts) argv.push_back(&text[0]);
+  argv.push_back(nullptr);
+  CheckParse(argv, false);
+  CheckParse(argv, true);
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "cli/argument_parser.h"
 
+#include <cstring>
+
 #include "cli/truncate_number.h"
 
 namespace {
@@ -11,18 +13,23 @@ char FlagLetter(const char* argument) {
   return letter;
 }
 
-bool IsFlag(const char* argument) { return argument[0] == '/'; }
+bool IsFlag(const char* argument, bool shellExpandsWildcards) {
+  if (argument[0] != '/') return false;
+  return !shellExpandsWildcards || std::strchr(argument + 1, '/') == nullptr;
+}
 
 }  // namespace
 
-bool ParseArguments(int argc, char** argv, RunOptions* options, Output& out) {
+bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOptions* options, Output& out) {
   int expecting = 0;
   char currentFlag = 0;
+  int patternCount = 0;
   static const char kEmpty[] = "";
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    bool isFlag = IsFlag(argument, shellExpandsWildcards);
     if (expecting > 0) {
-      if (IsFlag(argument)) {
+      if (isFlag) {
         Print(out, "Error: Expected argument for flag %c, found new flag.\n", {Letter(currentFlag)});
         return false;
       }
@@ -55,11 +62,12 @@ bool ParseArguments(int argc, char** argv, RunOptions* options, Output& out) {
       }
       continue;
     }
-    if (!IsFlag(argument)) {
+    if (!isFlag) {
       if (options->filePattern != nullptr) {
         Print(out, "Error: Files are already specified as %s\n", {Text(options->filePattern)});
       }
       options->filePattern = argument;
+      ++patternCount;
       continue;
     }
     currentFlag = FlagLetter(argument);
@@ -89,6 +97,10 @@ bool ParseArguments(int argc, char** argv, RunOptions* options, Output& out) {
   }
   if (options->operationCount == 0 && options->truncateLength < 1) {
     Print(out, "Error: No flags specified, nothing to do.\n");
+    return false;
+  }
+  if (shellExpandsWildcards && patternCount > 1) {
+    Print(out, "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n");
     return false;
   }
   return true;

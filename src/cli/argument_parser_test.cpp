@@ -15,7 +15,9 @@ struct Parsed {
   std::string printed;
 };
 
-Parsed Parse(std::vector<std::string> arguments) {
+// `shellExpandsWildcards`: the command line of a POSIX shell, or else of the
+// Windows one.
+Parsed Parse(std::vector<std::string> arguments, bool shellExpandsWildcards = true) {
   static std::vector<std::string> storage;  // the options refer to these texts
   storage = std::move(arguments);
   storage.insert(storage.begin(), "quibr");
@@ -23,20 +25,25 @@ Parsed Parse(std::vector<std::string> arguments) {
   for (std::string& a : storage) argv.push_back(a.data());
   Parsed parsed;
   Output out;
-  parsed.accepted = ParseArguments(static_cast<int>(argv.size()), argv.data(), &parsed.options, out);
+  parsed.accepted = ParseArguments(static_cast<int>(argv.size()), argv.data(), shellExpandsWildcards,
+                                   &parsed.options, out);
   parsed.printed = out.pending;
   return parsed;
 }
 
 struct RefusalCase {
   std::vector<std::string> arguments;
-  const char* printed;
+  std::string printed;
+  bool shellExpandsWildcards = true;
 };
+
+const std::string kMoreThanOnePattern =
+    "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n";
 
 class ParserRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ParserRefusal, PrintsExactlyOneRefusal) {
-  Parsed parsed = Parse(GetParam().arguments);
+  Parsed parsed = Parse(GetParam().arguments, GetParam().shellExpandsWildcards);
   EXPECT_FALSE(parsed.accepted);
   EXPECT_EQ(parsed.printed, GetParam().printed);
 }
@@ -75,7 +82,31 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/T", "/L", "*"}, "Error: Expected argument for flag T, found new flag.\n"},
         RefusalCase{{"/L", "*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"/L", "/D", "x"}, "Error: No files specified.\n"},
-        RefusalCase{{"/L", "/R", "a"}, "Error: Expected argument for flag R\n"}));
+        RefusalCase{{"/L", "/R", "a"}, "Error: Expected argument for flag R\n"},
+        // Patterns that the shell expanded: every other refusal comes first.
+        RefusalCase{{"/R", "a", "o", "Avalanche.mp3", "Lambada.mp3", "Tovarn.mp3"},
+                    "Error: Files are already specified as Avalanche.mp3\n"
+                    "Error: Files are already specified as Lambada.mp3\n" + kMoreThanOnePattern},
+        RefusalCase{{"-n", "/R", "IMG_", "P_", "*.JPG"},
+                    "Error: Files are already specified as -n\n" + kMoreThanOnePattern},
+        RefusalCase{{"a", "b"}, "Error: Files are already specified as a\nError: No flags specified, nothing to do.\n"},
+        RefusalCase{{"a", "b", "/D"}, "Error: Files are already specified as a\nError: Expected argument for flag D\n"},
+        // An absolute path is a value, so it can be a second pattern too.
+        RefusalCase{{"/D", "x", "/tmp/a/*", "/tmp/b/*"},
+                    "Error: Files are already specified as /tmp/a/*\n" + kMoreThanOnePattern},
+        // The Windows command line: a path that begins with "/" is a flag.
+        RefusalCase{{"/D", "_old", "/tmp/x/*"}, "Error: Expected argument for flag T\n", false},
+        RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}));
+
+TEST(Parser, AnArgumentWithASecondSlashIsAValue) {
+  Parsed parsed = Parse({"/R", "a", "/tmp/b", "/D", "//", "/home/me/photos/*.jpg"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "");
+  ASSERT_EQ(parsed.options.operationCount, 2);
+  EXPECT_STREQ(parsed.options.operations[0].replacement, "/tmp/b");
+  EXPECT_STREQ(parsed.options.operations[1].search, "//");
+  EXPECT_STREQ(parsed.options.filePattern, "/home/me/photos/*.jpg");
+}
 
 TEST(Parser, OperationsKeepCommandLineOrderWhereverTruncateStands) {
   Parsed parsed = Parse({"/T", "7x", "/r", "a", "b", "*.txt", "/Delete", "c", "/R", "", ""});
@@ -107,8 +138,8 @@ TEST(Parser, ListOnlyStandsAnywhereAndOnceOrMore) {
   }
 }
 
-TEST(Parser, LaterPatternWinsAfterAWarningPerExtraPattern) {
-  Parsed parsed = Parse({"*.txt", "*.doc", "/D", "x", "*.md"});
+TEST(Parser, OnWindowsTheLaterPatternWinsAfterAWarningPerExtraPattern) {
+  Parsed parsed = Parse({"*.txt", "*.doc", "/D", "x", "*.md"}, false);
   ASSERT_TRUE(parsed.accepted);
   EXPECT_EQ(parsed.printed,
             "Error: Files are already specified as *.txt\n"

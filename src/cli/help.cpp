@@ -37,9 +37,15 @@ void PrintDetailedHelp(Output& out) {
 
 }  // namespace
 
-bool PrintHelpIfRequested(int argc, char** argv, const CharModel& model, Output& out) {
+bool PrintHelpIfRequested(int argc, char** argv, const CharModel& model, bool shellExpandsWildcards,
+                          Output& out) {
   bool noArguments = argc <= 1;
-  if (!noArguments && !NameTextsEqual(model, argv[1], "/?")) return false;
+  if (!noArguments) {
+    if (shellExpandsWildcards && NameTextsEqual(model, argv[1], "--version")) return true;
+    bool asksForHelp = NameTextsEqual(model, argv[1], "/?") ||
+                       (shellExpandsWildcards && NameTextsEqual(model, argv[1], "--help"));
+    if (!asksForHelp) return false;
+  }
   PrintUsageHead(out);
   if (noArguments) {
     PrintShortNotes(out);

@@ -12,12 +12,14 @@ struct HelpResult {
   std::string text;
 };
 
-HelpResult CheckHelp(std::vector<std::string> arguments, const CharModel& model = SingleByteModel()) {
+HelpResult CheckHelp(std::vector<std::string> arguments, const CharModel& model = SingleByteModel(),
+                     bool shellExpandsWildcards = true) {
   arguments.insert(arguments.begin(), "quibr");
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   Output out;
-  bool printed = PrintHelpIfRequested(static_cast<int>(argv.size()), argv.data(), model, out);
+  bool printed =
+      PrintHelpIfRequested(static_cast<int>(argv.size()), argv.data(), model, shellExpandsWildcards, out);
   return HelpResult{printed, out.pending};
 }
 
@@ -57,6 +59,27 @@ TEST(HelpCheck, AnythingElseIsLeftToTheParser) {
     HelpResult result = CheckHelp(arguments);
     EXPECT_FALSE(result.printed) << arguments[0];
     EXPECT_EQ(result.text, "") << arguments[0];
+  }
+}
+
+TEST(HelpCheck, HelpAndVersionOptionsWhereTheShellExpandsWildcards) {
+  HelpResult help = CheckHelp({"--help", "/x", "*"});
+  EXPECT_TRUE(help.printed);
+  EXPECT_EQ(help.text, CheckHelp({"/?"}).text);
+  HelpResult version = CheckHelp({"--version", "/D", "x", "*"});
+  EXPECT_TRUE(version.printed);
+  EXPECT_EQ(version.text, "");  // the banner, printed before, is the answer
+
+  for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
+           {"-h"}, {"-help"}, {"--HELP"}, {"--helpx"}, {"--version2"}, {"*", "--help"}, {"/D", "--version"}}) {
+    HelpResult result = CheckHelp(arguments);
+    EXPECT_FALSE(result.printed) << arguments[0];
+    EXPECT_EQ(result.text, "") << arguments[0];
+  }
+  for (const char* option : {"--help", "--version"}) {
+    HelpResult onWindows = CheckHelp({option}, SingleByteModel(), false);
+    EXPECT_FALSE(onWindows.printed) << option;
+    EXPECT_EQ(onWindows.text, "") << option;
   }
 }
 

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   out.stream = stdout;
   out.interactive = platform->StandardOutputIsTerminal();
   out.utf8 = platform->NameModel().charSet == CharSet::kUtf8;
+  out.highControls = platform->HighBytesAreControls();
 
   platform->CatchSignals();
   int status = RunProgram(*platform, argc, argv, out);

@@ -10,9 +10,10 @@
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
-  if (PrintHelpIfRequested(argc, argv, platform.NameModel(), out)) return 0;
+  bool shellExpandsWildcards = platform.ShellExpandsWildcards();
+  if (PrintHelpIfRequested(argc, argv, platform.NameModel(), shellExpandsWildcards, out)) return 0;
   RunOptions options;
-  if (!ParseArguments(argc, argv, &options, out)) return 0;
+  if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
   if (!options.listOnly) return RunRename(options, platform, out);
   Print(out, "Preview: no entry is renamed.\n");
   std::unique_ptr<Platform> preview = PreviewOf(platform);

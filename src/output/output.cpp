@@ -9,6 +9,8 @@ constexpr size_t kBlockSize = 64 * 1024;
 
 bool IsControlByte(unsigned char c) { return (c >= 0x01 && c <= 0x1F) || c == 0x7F; }
 
+bool IsHighControlByte(unsigned char c) { return c >= 0x80 && c <= 0x9F; }
+
 // U+0080..U+009F in UTF-8: 0xC2 followed by 0x80..0x9F.
 bool IsUtf8C1(const unsigned char* p) {
   return p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F;
@@ -36,7 +38,7 @@ void AppendFieldText(Output& out, const char* text) {
   }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p != 0) {
-    if (IsControlByte(*p)) {
+    if (IsControlByte(*p) || (out.highControls && IsHighControlByte(*p))) {
       out.pending.push_back('?');
       ++p;
     } else if (out.utf8 && IsUtf8C1(p)) {

@@ -13,6 +13,7 @@ struct Output {
   std::FILE* stream = nullptr;  // nullptr keeps everything in `pending` (tests)
   bool interactive = false;   // a terminal: write at once, mask control bytes
   bool utf8 = false;          // mask the C1 controls as UTF-8 sequences too
+  bool highControls = false;  // mask the bytes 0x80-0x9F too (C1 in ISO 8859)
 };
 
 struct Field {

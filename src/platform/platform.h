@@ -67,6 +67,16 @@ class Platform {
   // True when standard output is a terminal rather than a file or a pipe.
   virtual bool StandardOutputIsTerminal() const = 0;
 
+  // True when the bytes 0x80 to 0x9F are control characters (C1) in the
+  // console's single-byte code page, as in the ISO 8859 family, so that a
+  // terminal would act on them.
+  virtual bool HighBytesAreControls() const = 0;
+
+  // True when the command shell expands wildcards before the program starts
+  // (the POSIX shells). The command line then reads by the rules for such a
+  // shell: see ParseArguments and PrintHelpIfRequested.
+  virtual bool ShellExpandsWildcards() const = 0;
+
   // True for the bytes that separate the parts of a path.
   virtual bool IsPathSeparator(char c) const = 0;
 

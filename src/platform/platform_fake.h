@@ -42,10 +42,14 @@ class FakePlatform : public Platform {
   bool stopRequested = false;
   int stopAfterRenames = -1;  // a request to stop arrives during this rename (1 = the first)
   int renamesAsked = 0;
+  bool highControls = false;
+  bool shellExpands = true;
 
   void PrepareArguments(int, char**) override {}
   const CharModel& NameModel() const override { return model; }
   bool StandardOutputIsTerminal() const override { return terminal; }
+  bool HighBytesAreControls() const override { return highControls; }
+  bool ShellExpandsWildcards() const override { return shellExpands; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
   void NameKey(const char* name, std::string& key) const override;
   void CatchSignals() override {}

@@ -72,6 +72,33 @@ CharModel ModelOfLocale() {
   return ModelForCodePage(0, doubleByte ? leadBytes : nullptr);
 }
 
+// In the ISO 8859 codesets the bytes 0x80-0x9F are the C1 controls
+// U+0080-U+009F themselves.
+bool LocaleMapsHighBytesToControls() {
+  if (MB_CUR_MAX != 1) return false;
+  for (int b = 0x80; b <= 0x9F; ++b) {
+    char byte = static_cast<char>(b);
+    std::mbstate_t state{};
+    wchar_t wide;
+    if (std::mbrtowc(&wide, &byte, 1, &state) != 1 || wide != static_cast<wchar_t>(b)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The C and POSIX locales have a single-byte character type, while their
+// names count as UTF-8 (see CodePageOfCodeset). There the match runs under a
+// UTF-8 character type, so that '?' and '[...]' take whole characters, as /T
+// counts them. Nullptr: the process's own locale decides.
+locale_t UnderUtf8Locale() {
+  if (MB_CUR_MAX != 1 || CodePageOfCodeset(nl_langinfo(CODESET)) != 65001) return nullptr;
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  return utf8;
+}
+
 }  // namespace
 
 // FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
@@ -79,7 +106,12 @@ bool NameMatchesPattern(const char* pattern, const char* name) {
   // The commonest pattern is answered here: in a multibyte locale the C
   // library would first widen both texts, for every entry of the directory.
   if (pattern[0] == '*' && pattern[1] == 0) return name[0] != '.';
-  return fnmatch(pattern, name, FNM_PERIOD) == 0;
+  locale_t utf8 = UnderUtf8Locale();
+  if (utf8 == nullptr) return fnmatch(pattern, name, FNM_PERIOD) == 0;
+  locale_t previous = uselocale(utf8);
+  bool matches = fnmatch(pattern, name, FNM_PERIOD) == 0;
+  uselocale(previous);
+  return matches;
 }
 
 namespace {
@@ -307,7 +339,9 @@ void NoteStopRequest(int signal) {
 
 class PosixPlatform : public Platform {
  public:
-  PosixPlatform() : model_(ModelOfLocale()) {}
+  PosixPlatform()
+      : model_(ModelOfLocale()),
+        highControls_(model_.charSet == CharSet::kSingleByte && LocaleMapsHighBytesToControls()) {}
 
   // File names, arguments and the terminal share one encoding here, so
   // there is nothing to convert.
@@ -316,6 +350,10 @@ class PosixPlatform : public Platform {
   const CharModel& NameModel() const override { return model_; }
 
   bool StandardOutputIsTerminal() const override { return isatty(STDOUT_FILENO) == 1; }
+
+  bool HighBytesAreControls() const override { return highControls_; }
+
+  bool ShellExpandsWildcards() const override { return true; }
 
   bool IsPathSeparator(char c) const override { return c == '/'; }
 
@@ -366,6 +404,7 @@ class PosixPlatform : public Platform {
 
  private:
   CharModel model_;
+  bool highControls_;
 };
 
 }  // namespace

@@ -189,6 +189,27 @@ TEST(PosixMatch, StarAgreesWithTheLibrary) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+// The C locale's names count as UTF-8, so '?' and '[...]' take whole
+// characters there, as in a UTF-8 locale; a byte that begins no character
+// is still one.
+TEST(PosixMatch, WildcardsTakeWholeUtf8CharactersInTheCLocale) {
+  struct {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  } cases[] = {{"Caf?.mp3", "Caf\xC3\xA9.mp3", true}, {"Caf[!e].mp3", "Caf\xC3\xA9.mp3", true},
+               {"Caf[\xC3\xA9].mp3", "Caf\xC3\xA9.mp3", true}, {"?", "\xE6\x97\xA5", true},
+               {"Caf?.mp3", "Caf\xE9.mp3", true}, {"Caf[!e].mp3", "Cafe.mp3", false},
+               {"Caf?.mp3", "Cafe\xC3\xA9.mp3", false}};
+  for (const char* locale : {"C", "POSIX", "C.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, locale) == nullptr) continue;
+    for (const auto& c : cases) {
+      EXPECT_EQ(NameMatchesPattern(c.pattern, c.name), c.matches) << locale << " " << c.pattern << " " << c.name;
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
 TEST(PosixCodePage, CodesetNames) {
   struct {
     const char* codeset;

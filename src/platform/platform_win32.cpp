@@ -162,6 +162,12 @@ class Win32Platform : public Platform {
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
   }
 
+  // The console's OEM code pages hold printable characters at 0x80-0x9F.
+  bool HighBytesAreControls() const override { return false; }
+
+  // The command shell hands wildcards over as typed.
+  bool ShellExpandsWildcards() const override { return false; }
+
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
 
   void NameKey(const char* name, std::string& key) const override { UpperCaseKey(name, key); }

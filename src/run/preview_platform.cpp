@@ -49,6 +49,8 @@ class PreviewPlatform : public Platform {
   void PrepareArguments(int argc, char** argv) override { system_.PrepareArguments(argc, argv); }
   const CharModel& NameModel() const override { return system_.NameModel(); }
   bool StandardOutputIsTerminal() const override { return system_.StandardOutputIsTerminal(); }
+  bool HighBytesAreControls() const override { return system_.HighBytesAreControls(); }
+  bool ShellExpandsWildcards() const override { return system_.ShellExpandsWildcards(); }
   bool IsPathSeparator(char c) const override { return system_.IsPathSeparator(c); }
   void NameKey(const char* name, std::string& key) const override { system_.NameKey(name, key); }
   void CatchSignals() override { system_.CatchSignals(); }

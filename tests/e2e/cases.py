@@ -13,6 +13,8 @@ side, and the program sees and prints them in the console's code page.
 """
 
 BANNER = b"Quibrel Renamer v1.01\n\n"
+MORE_THAN_ONE_PATTERN = (b"Error: More than one pattern given; "
+                         b"quote the pattern so that the shell does not expand it.\n")
 
 
 def summary(renamed, no_need, failed):
@@ -35,6 +37,13 @@ class Link:
 
     def __repr__(self):
         return "Link(%r)" % self.target
+
+
+class InRoot:
+    """An argument that is the absolute path of `path` inside the case's
+    directory, known only when the case runs."""
+    def __init__(self, path):
+        self.path = path
 
 
 class Expect:
@@ -102,10 +111,13 @@ CASES = [
     Case("twenty operations are accepted",
          [a for i in range(20) for a in ("/R", "x%d" % i, "x%d" % (i + 1))] + ["*"],
          BANNER + b"x0 -> x20\n" + summary(1, 0, 0), files={"x0": "0"}, tree={"x20": "0"}),
-    Case("later pattern wins",
+    # Where the shell expands wildcards a second pattern refuses the run.
+    Case("two quoted patterns: the later wins on Windows only",
          ["*.txt", "*.doc", "/D", "x"],
-         BANNER + b"Error: Files are already specified as *.txt\nx.doc -> .doc\n" + summary(1, 0, 0),
-         files={"x.txt": "t", "x.doc": "d"}, tree={"x.txt": "t", ".doc": "d"}),
+         BANNER + b"Error: Files are already specified as *.txt\n" + MORE_THAN_ONE_PATTERN,
+         files={"x.txt": "t", "x.doc": "d"},
+         windows=Expect(BANNER + b"Error: Files are already specified as *.txt\nx.doc -> .doc\n"
+                        + summary(1, 0, 0), tree={"x.txt": "t", ".doc": "d"})),
     Case("no match", ["/D", "x", "*.none"], BANNER + b"No files matches *.none\n",
          files={"x": "x"}),
     Case("empty pattern", ["/D", "x", ""], BANNER + b"No files matches \n", files={"x": "x"}),

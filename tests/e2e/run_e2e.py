@@ -22,7 +22,7 @@ import tempfile
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from cases import Dir, Link  # noqa: E402
+from cases import Dir, InRoot, Link  # noqa: E402
 
 
 def all_cases():
@@ -32,10 +32,12 @@ def all_cases():
     names.sort(key=lambda name: name != "cases")
     return [case for name in names for case in importlib.import_module(name).CASES]
 
-# Locales that the cases use and a fresh machine lacks, with their charmaps.
-# Wine takes its ANSI code page from the locale's language (ja_JP: 932) and
-# reads the Linux names in the locale's codeset.
-GENERATED_LOCALES = {"ja_JP.SJIS": "SHIFT_JIS", "ja_JP.UTF-8": "UTF-8"}
+# Locales that the cases use and a fresh machine lacks, with their charmaps;
+# the part before the dot names the locale's source. Wine takes its ANSI code
+# page from the locale's language (ja_JP: 932) and reads the Linux names in
+# the locale's codeset.
+GENERATED_LOCALES = {"ja_JP.SJIS": "SHIFT_JIS", "ja_JP.UTF-8": "UTF-8",
+                     "en_US.ISO-8859-1": "ISO-8859-1"}
 
 # A run that hangs fails its case instead of the whole suite waiting for ever.
 HANG_LIMIT_SECONDS = 120
@@ -152,6 +154,12 @@ def run_into_reader(command, reader, cwd, env, preexec_fn):
     return stdout, stderr, proc.returncode
 
 
+def argument_bytes(argument, root):
+    if isinstance(argument, InRoot):
+        return os.fsencode(os.path.join(root, argument.path))
+    return os.fsencode(argument) if isinstance(argument, str) else argument
+
+
 def make_writable(root):
     for path, _, _ in os.walk(root):
         try:
@@ -201,7 +209,8 @@ class Runner:
             self.locales = tempfile.mkdtemp(prefix="quibr-locales-")
         path = os.path.join(self.locales, case.locale)
         if not os.path.isdir(path):
-            subprocess.run(["localedef", "-c", "-f", charmap, "-i", "ja_JP", path],
+            source = case.locale.split(".")[0]
+            subprocess.run(["localedef", "-c", "-f", charmap, "-i", source, path],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not os.path.isdir(path):
             return None
@@ -245,8 +254,7 @@ class Runner:
             if self.trace_log:
                 trace = ["strace", "-f", "-qq", "-o", self.trace_log,
                          "-e", "trace=renameat2,renameat,rename,linkat,link,unlinkat"]
-            command = trace + drop + self.prefix + [self.binary] + [os.fsencode(a) if isinstance(a, str) else a
-                                                     for a in case.args]
+            command = trace + drop + self.prefix + [self.binary] + [argument_bytes(a, root) for a in case.args]
             if case.terminal:
                 stdout, stderr, status = run_on_terminal(command, cwd, env)
             else:
