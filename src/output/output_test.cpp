@@ -42,21 +42,16 @@ TEST(Output, MasksControlsInFieldsOnlyOnATerminal) {
 // 0x7F and 0xA0 border them, and in other codesets they are characters.
 TEST(Output, MasksSingleByteC1ControlsOnlyWhereTheyAreControls) {
   const char* name = "a\x9b[2J\x80\x9f\x7f\xa0\xe9";
-  Output latin1Terminal;
-  latin1Terminal.interactive = true;
-  latin1Terminal.highControls = true;
-  Print(latin1Terminal, "%s", {Text(name)});
-  EXPECT_EQ(latin1Terminal.pending, "a?[2J???\xa0\xe9");
-
-  Output otherTerminal;
-  otherTerminal.interactive = true;
-  Print(otherTerminal, "%s", {Text(name)});
-  EXPECT_EQ(otherTerminal.pending, "a\x9b[2J\x80\x9f?\xa0\xe9");
-
-  Output latin1Pipe;
-  latin1Pipe.highControls = true;
-  Print(latin1Pipe, "%s", {Text(name)});
-  EXPECT_EQ(latin1Pipe.pending, name);
+  auto shown = [name](bool interactive, bool highControls) {
+    Output out;
+    out.interactive = interactive;
+    out.highControls = highControls;
+    Print(out, "%s", {Text(name)});
+    return out.pending;
+  };
+  EXPECT_EQ(shown(true, true), "a?[2J???\xa0\xe9");
+  EXPECT_EQ(shown(true, false), "a\x9b[2J\x80\x9f?\xa0\xe9");
+  EXPECT_EQ(shown(false, true), name);
 }
 
 }  // namespace
