@@ -34,4 +34,22 @@ TEST(Program, PreviewLineFollowsAnAcceptedCommandLineOnly) {
   EXPECT_EQ(platform.directory.entries, (std::vector<std::string>{"a1", "b1"}));
 }
 
+TEST(Program, ThePlatformsShellDecidesWhichCommandLineIsRead) {
+  FakePlatform posix;
+  posix.directory.entries = {"a1", "b1"};
+  EXPECT_EQ(Program(posix, {"/R", "b", "c", "a1", "b1"}),
+            std::string(kBanner) + "Error: Files are already specified as a1\n"
+            "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n");
+  EXPECT_EQ(Program(posix, {"--version", "/R", "b", "c", "b1"}), kBanner);
+  EXPECT_TRUE(posix.directory.renameCalls.empty());
+
+  FakePlatform windows;
+  windows.shellExpands = false;
+  windows.directory.entries = {"a1", "b1"};
+  EXPECT_EQ(Program(windows, {"--version"}), std::string(kBanner) + "Error: No flags specified, nothing to do.\n");
+  EXPECT_EQ(Program(windows, {"/R", "b", "c", "a1", "b1"}),
+            std::string(kBanner) + "Error: Files are already specified as a1\nb1 -> c1\n"
+            "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+}
+
 }  // namespace
