@@ -103,13 +103,17 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
           "where the shell expands wildcards, an accepted command line holds one pattern", out.pending);
 
   // Every flag was consumed, so the flags alone tell what the options hold.
-  int operationFlags = 0, truncateFlags = 0;
+  int operationFlags = 0, truncateFlags = 0, listFlags = 0;
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T', "only /R, /D and /T are accepted", argv[i]);
-    if (letter == 'T') ++truncateFlags; else ++operationFlags;
+    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L', "only /R, /D, /T and /L are accepted",
+            argv[i]);
+    if (letter == 'T') ++truncateFlags;
+    else if (letter == 'L') ++listFlags;
+    else ++operationFlags;
   }
+  Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
   Require(options.operationCount == operationFlags && options.operationCount <= kMaxOperations,
           "one operation for each /R and /D flag", out.pending);
   Require(truncateFlags <= 1 && (truncateFlags == 1) == (options.truncateLength != -1) &&
