@@ -1,16 +1,19 @@
 // The floor of the whole-run benchmark: what a batch rename of the current
 // directory cannot avoid, and nothing more.
 //
-//   quibr_bench_floor SEARCH REPLACEMENT [LIMIT]
+//   quibr_bench_floor [--preview] SEARCH REPLACEMENT [LIMIT]
 //
 // Reads the directory to its end first, then gives each entry the name that
 // quibr /R SEARCH REPLACEMENT [/T LIMIT] '*' gives it (byte for byte, for the
 // single-byte names the benchmark makes) with one renameat2 each, never
 // replacing an entry, and prints quibr's report through one buffered stream.
+// With --preview it renames nothing: one fstatat of each new name tells
+// whether the name is free, and the report is that of quibr /L.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,8 +56,13 @@ bool Truncate(std::string& name, long limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool preview = argc > 1 && std::strcmp(argv[1], "--preview") == 0;
+  if (preview) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3 || argv[1][0] == 0) {
-    std::fprintf(stderr, "usage: %s SEARCH REPLACEMENT [LIMIT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT]\n", argv[0]);
     return 2;
   }
   const std::string search = argv[1];
@@ -63,6 +71,7 @@ int main(int argc, char** argv) {
   static char buffer[kBufferSize];
   setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   Put("Quibrel Renamer v" QUIBR_VERSION "\n\n");
+  if (preview) Put("Preview: no entry is renamed.\n");
 
   DIR* dir = opendir(".");
   if (dir == nullptr) return 1;
@@ -78,6 +87,7 @@ int main(int argc, char** argv) {
   const int dirFd = dirfd(dir);
   long renamed = 0, noNeed = 0, failed = 0;
   std::string result;
+  struct stat taken;
   for (const char* name = names.data(); name < names.data() + names.size();
        name += std::strlen(name) + 1) {
     ReplaceEvery(name, search, replacement, result);
@@ -91,7 +101,8 @@ int main(int argc, char** argv) {
       Put(name);
       Put(" does not need to be renamed\n");
       ++noNeed;
-    } else if (renameat2(dirFd, name, dirFd, result.c_str(), RENAME_NOREPLACE) == 0) {
+    } else if (preview ? fstatat(dirFd, result.c_str(), &taken, AT_SYMLINK_NOFOLLOW) != 0
+                       : renameat2(dirFd, name, dirFd, result.c_str(), RENAME_NOREPLACE) == 0) {
       Put(name);
       Put(" -> ");
       Put(result.c_str());

@@ -1,5 +1,6 @@
 #include "run/predicted_moves.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -67,45 +68,68 @@ void KeyOfMove(const PredictedMoves& moves, const Platform& platform, uint32_t r
   platform.NameKey(name, key);
 }
 
+// The first slot to probe: the hash scaled to the table, whatever its size.
+size_t HomeSlot(const MoveIndex& index, uint64_t hash) {
+  return static_cast<size_t>(((hash & 0xFFFFFFFFu) * index.slots.size()) >> 32);
+}
+
+size_t NextSlot(const MoveIndex& index, size_t slot) { return slot + 1 == index.slots.size() ? 0 : slot + 1; }
+
+uint32_t RecordOf(const MoveSlot& slot) {
+  uint32_t reference;
+  std::memcpy(&reference, slot.record, sizeof reference);
+  return reference;
+}
+
+// True when the index holds `key`; otherwise `*freeSlot` is where it would go.
 bool Find(PredictedMoves& moves, const Platform& platform, const MoveIndex& index, bool newName,
-          const std::string& key) {
-  if (index.count == 0) return false;
-  uint64_t hash = HashKey(key);
+          const std::string& key, uint64_t hash, size_t* freeSlot) {
+  if (index.slots.empty()) return false;
   uint8_t tag = TagOf(hash);
-  size_t mask = index.tags.size() - 1;
-  for (size_t slot = hash & mask; index.tags[slot] != 0; slot = (slot + 1) & mask) {
-    if (index.tags[slot] != tag) continue;
-    KeyOfMove(moves, platform, index.records[slot], newName, moves.scratch);
+  size_t slot = HomeSlot(index, hash);
+  for (; index.slots[slot].tag != 0; slot = NextSlot(index, slot)) {
+    if (index.slots[slot].tag != tag) continue;
+    KeyOfMove(moves, platform, RecordOf(index.slots[slot]), newName, moves.scratch);
     if (moves.scratch == key) return true;
   }
+  *freeSlot = slot;
   return false;
 }
 
-void Place(MoveIndex& index, uint32_t reference, uint64_t hash) {
-  size_t mask = index.tags.size() - 1;
-  size_t slot = hash & mask;
-  while (index.tags[slot] != 0) slot = (slot + 1) & mask;
-  index.tags[slot] = TagOf(hash);
-  index.records[slot] = reference;
+void Fill(MoveIndex& index, size_t slot, uint32_t reference, uint64_t hash) {
+  index.slots[slot].tag = TagOf(hash);
+  std::memcpy(index.slots[slot].record, &reference, sizeof reference);
   ++index.count;
 }
 
-// Keeps at least one slot in eight empty, so that probes stay short.
+void Place(MoveIndex& index, uint32_t reference, uint64_t hash) {
+  size_t slot = HomeSlot(index, hash);
+  while (index.slots[slot].tag != 0) slot = NextSlot(index, slot);
+  Fill(index, slot, reference, hash);
+}
+
+// Keeps at least one slot in eight empty, so that probes stay short. The
+// first table holds the moves expected, so that it seldom has to grow.
+// `freeSlot`, when given, is where Find left off for this key.
 void Insert(PredictedMoves& moves, const Platform& platform, MoveIndex& index, bool newName,
-            uint32_t reference, uint64_t hash) {
-  if ((index.count + 1) * 8 > index.tags.size() * 7) {
+            uint32_t reference, uint64_t hash, const size_t* freeSlot) {
+  if ((index.count + 1) * 8 > index.slots.size() * 7) {
     MoveIndex grown;
-    size_t slots = index.tags.empty() ? 1024 : index.tags.size() * 2;
-    grown.tags.assign(slots, 0);
-    grown.records.assign(slots, 0);
-    for (size_t slot = 0; slot < index.tags.size(); ++slot) {
-      if (index.tags[slot] == 0) continue;
-      KeyOfMove(moves, platform, index.records[slot], newName, moves.scratch);
-      Place(grown, index.records[slot], HashKey(moves.scratch));
+    grown.slots.resize(index.slots.empty() ? std::max<size_t>(1024, moves.expectedMoves / 7 * 8 + 8)
+                                           : index.slots.size() * 2);
+    for (const MoveSlot& slot : index.slots) {
+      if (slot.tag == 0) continue;
+      KeyOfMove(moves, platform, RecordOf(slot), newName, moves.scratch);
+      Place(grown, RecordOf(slot), HashKey(moves.scratch));
     }
     index = std::move(grown);
+    freeSlot = nullptr;
   }
-  Place(index, reference, hash);
+  if (freeSlot != nullptr) {
+    Fill(index, *freeSlot, reference, hash);
+  } else {
+    Place(index, reference, hash);
+  }
 }
 
 // Room for a record of `size` bytes: its reference, or false when the store
@@ -129,7 +153,7 @@ void IndexOldNames(PredictedMoves& moves, const Platform& platform) {
     for (uint32_t at = 0; at < moves.chunkUsed[chunk];) {
       uint32_t reference = static_cast<uint32_t>((chunk << kChunkBits) | at);
       KeyOfMove(moves, platform, reference, false, moves.oldKey);
-      Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey));
+      Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
       at += static_cast<uint32_t>(kHeaderSize + MoveAt(moves, reference).middle);
     }
   }
@@ -138,7 +162,7 @@ void IndexOldNames(PredictedMoves& moves, const Platform& platform) {
 }  // namespace
 
 void RecordMove(PredictedMoves& moves, const Platform& platform, const char* from, const char* to,
-                const std::string& toKey) {
+                const NameQuery& toName) {
   size_t fromLength = std::strlen(from), toLength = std::strlen(to);
   size_t prefix = 0;
   while (prefix < fromLength && prefix < toLength && from[prefix] == to[prefix]) ++prefix;
@@ -150,7 +174,7 @@ void RecordMove(PredictedMoves& moves, const Platform& platform, const char* fro
   size_t middle = toLength - prefix - suffix;
   uint32_t reference;
   if (toLength > kLongestName || !Reserve(moves, kHeaderSize + middle, &reference)) {
-    moves.newKeysBeyond.insert(toKey);
+    moves.newKeysBeyond.insert(toName.key);
     platform.NameKey(from, moves.oldKey);
     moves.oldKeysBeyond.insert(moves.oldKey);
     return;
@@ -160,18 +184,31 @@ void RecordMove(PredictedMoves& moves, const Platform& platform, const char* fro
   std::memcpy(record, &header, sizeof header);
   std::memcpy(record + sizeof header, &from, sizeof from);
   std::memcpy(record + kHeaderSize, to + prefix, middle);
-  Insert(moves, platform, moves.byNewName, true, reference, HashKey(toKey));
+  Insert(moves, platform, moves.byNewName, true, reference, toName.hash, toName.slotKnown ? &toName.freeSlot : nullptr);
   if (moves.oldNamesIndexed) {
     platform.NameKey(from, moves.oldKey);
-    Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey));
+    Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
   }
 }
 
-bool NameTaken(PredictedMoves& moves, const Platform& platform, const std::string& key) {
-  return Find(moves, platform, moves.byNewName, true, key) || moves.newKeysBeyond.count(key) != 0;
+void QueryName(PredictedMoves& moves, const Platform& platform, const char* name, NameQuery& query) {
+  platform.NameKey(name, query.key);
+  query.hash = HashKey(query.key);
+  query.slotKnown = false;
+  // The slot is read next; a look-up of the disk may come first, and the
+  // slot can travel from memory meanwhile.
+  if (!moves.byNewName.slots.empty()) __builtin_prefetch(&moves.byNewName.slots[HomeSlot(moves.byNewName, query.hash)]);
 }
 
-bool NameFreed(PredictedMoves& moves, const Platform& platform, const std::string& key) {
+bool NameTaken(PredictedMoves& moves, const Platform& platform, NameQuery& query) {
+  if (Find(moves, platform, moves.byNewName, true, query.key, query.hash, &query.freeSlot)) return true;
+  query.slotKnown = !moves.byNewName.slots.empty();
+  return moves.newKeysBeyond.count(query.key) != 0;
+}
+
+bool NameFreed(PredictedMoves& moves, const Platform& platform, const NameQuery& query) {
   if (!moves.oldNamesIndexed) IndexOldNames(moves, platform);
-  return Find(moves, platform, moves.byOldName, false, key) || moves.oldKeysBeyond.count(key) != 0;
+  size_t unused;
+  return Find(moves, platform, moves.byOldName, false, query.key, query.hash, &unused) ||
+         moves.oldKeysBeyond.count(query.key) != 0;
 }

@@ -19,11 +19,16 @@
 // indexes of 32-bit record references by name key (the platform's
 // `NameKey`).
 
-// Slots of one index: `tags` holds 0 for an empty slot, else 8 bits of the
-// key's hash, so that most probes never read a record.
+// One slot of an index: `tag` is 0 when the slot is empty, else 8 bits of
+// the key's hash, so that most probes never read a record; `record` is the
+// record's 32-bit reference, unaligned, so that a slot takes five bytes.
+struct MoveSlot {
+  uint8_t tag = 0;
+  unsigned char record[4];
+};
+
 struct MoveIndex {
-  std::vector<uint8_t> tags;
-  std::vector<uint32_t> records;
+  std::vector<MoveSlot> slots;  // probed from the hash onwards, wrapping round
   size_t count = 0;
 };
 
@@ -31,6 +36,7 @@ struct PredictedMoves {
   std::vector<std::unique_ptr<unsigned char[]>> chunks;
   std::vector<uint32_t> chunkUsed;  // bytes of records in each chunk
   size_t chunkLimit = 4096;         // chunks a 32-bit record reference can reach
+  size_t expectedMoves = 0;         // at most this many moves will be recorded, as far as known
   MoveIndex byNewName;
   // Built the first time a question needs it: that happens only when a new
   // name is found on disk, which a run without collisions never meets.
@@ -42,15 +48,27 @@ struct PredictedMoves {
   std::string scratch, oldKey;  // keys being compared or indexed
 };
 
+// A name a preview asks about: its key, the key's hash, and where a move
+// to it would be indexed (known once NameTaken has answered false).
+struct NameQuery {
+  std::string key;
+  uint64_t hash = 0;
+  bool slotKnown = false;
+  size_t freeSlot = 0;
+};
+
+void QueryName(PredictedMoves& moves, const Platform& platform, const char* name, NameQuery& query);
+
+// True when a recorded move went to the queried name.
+bool NameTaken(PredictedMoves& moves, const Platform& platform, NameQuery& query);
+
+// True when a recorded move went away from the queried name.
+bool NameFreed(PredictedMoves& moves, const Platform& platform, const NameQuery& query);
+
 // Records that the entry `from` (a text that stays unchanged as long as
-// `moves`) has moved to `to`, whose key is `toKey`.
+// `moves`) has moved to `to`, the name of `toName`, which NameTaken has
+// just found free of recorded moves.
 void RecordMove(PredictedMoves& moves, const Platform& platform, const char* from, const char* to,
-                const std::string& toKey);
-
-// True when a recorded move went to the name whose key is `key`.
-bool NameTaken(PredictedMoves& moves, const Platform& platform, const std::string& key);
-
-// True when a recorded move went away from the name whose key is `key`.
-bool NameFreed(PredictedMoves& moves, const Platform& platform, const std::string& key);
+                const NameQuery& toName);
 
 #endif  // QUIBR_RUN_PREDICTED_MOVES_H_

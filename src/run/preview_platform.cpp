@@ -12,22 +12,28 @@ namespace {
 // name taken by a predicted rename stays taken.
 class PredictingSearch : public DirectorySearch {
  public:
+  // The first name comes with the search's start.
   PredictingSearch(const Platform& platform, std::unique_ptr<DirectorySearch> search)
-      : platform_(platform), search_(std::move(search)) {}
+      : platform_(platform), search_(std::move(search)) {
+    moves_.expectedMoves = 1;
+  }
 
-  bool NextName(char* name, size_t capacity) override { return search_->NextName(name, capacity); }
+  bool NextName(char* name, size_t capacity) override {
+    if (!search_->NextName(name, capacity)) return false;
+    ++moves_.expectedMoves;  // each entry moves at most once
+    return true;
+  }
 
   // A predicted rename is made in one step, so it never strands an entry.
   bool Rename(const char* from, const char* to, std::string&) override {
     if (!search_->MayRename(from, to)) return false;
-    platform_.NameKey(to, key_);
-    if (NameTaken(moves_, platform_, key_)) return false;
+    QueryName(moves_, platform_, to, query_);
     // One look-up of the disk for each rename; the second only when the
     // name is there.
-    if (search_->EntryExists(to) && !NameFreed(moves_, platform_, key_) && !search_->NamesSameEntry(from, to)) {
-      return false;
-    }
-    RecordMove(moves_, platform_, from, to, key_);
+    bool present = search_->EntryExists(to);
+    if (NameTaken(moves_, platform_, query_)) return false;
+    if (present && !NameFreed(moves_, platform_, query_) && !search_->NamesSameEntry(from, to)) return false;
+    RecordMove(moves_, platform_, from, to, query_);
     return true;
   }
 
@@ -39,19 +45,23 @@ class PredictingSearch : public DirectorySearch {
   const Platform& platform_;
   std::unique_ptr<DirectorySearch> search_;
   PredictedMoves moves_;
-  std::string key_;
+  NameQuery query_;
 };
 
 class PreviewPlatform : public Platform {
  public:
-  explicit PreviewPlatform(Platform& system) : system_(system) {}
+  // The separators are asked for every byte of every new name: kept here,
+  // they cost one call instead of two.
+  explicit PreviewPlatform(Platform& system) : system_(system) {
+    for (int c = 0; c < 256; ++c) separators_[c] = system.IsPathSeparator(static_cast<char>(c));
+  }
 
   void PrepareArguments(int argc, char** argv) override { system_.PrepareArguments(argc, argv); }
   const CharModel& NameModel() const override { return system_.NameModel(); }
   bool StandardOutputIsTerminal() const override { return system_.StandardOutputIsTerminal(); }
   bool HighBytesAreControls() const override { return system_.HighBytesAreControls(); }
   bool ShellExpandsWildcards() const override { return system_.ShellExpandsWildcards(); }
-  bool IsPathSeparator(char c) const override { return system_.IsPathSeparator(c); }
+  bool IsPathSeparator(char c) const override { return separators_[static_cast<unsigned char>(c)]; }
   void NameKey(const char* name, std::string& key) const override { system_.NameKey(name, key); }
   void CatchSignals() override { system_.CatchSignals(); }
   bool StopRequested() const override { return system_.StopRequested(); }
@@ -65,6 +75,7 @@ class PreviewPlatform : public Platform {
 
  private:
   Platform& system_;
+  bool separators_[256];
 };
 
 }  // namespace

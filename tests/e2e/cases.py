@@ -57,7 +57,8 @@ SAME = "same"
 class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
-                 check=None, unprivileged=False, fault=None, reader=None, ignored_signals=()):
+                 check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
+                 preview=False):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -75,6 +76,9 @@ class Case:
         self.reader = reader
         # Signals that the program starts with ignored, as under nohup.
         self.ignored_signals = ignored_signals
+        # Run with /L first on the same tree: the preview must leave the tree
+        # as it was and print the run's report after its own line.
+        self.preview = preview
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

@@ -160,6 +160,14 @@ def argument_bytes(argument, root):
     return os.fsencode(argument) if isinstance(argument, str) else argument
 
 
+PREVIEW_LINE = b"Preview: no entry is renamed.\n"
+
+
+def directory_times(root):
+    """The modification time of every directory in the tree."""
+    return {path: os.stat(path).st_mtime_ns for path, _, _ in os.walk(root)}
+
+
 def make_writable(root):
     for path, _, _ in os.walk(root):
         try:
@@ -254,23 +262,21 @@ class Runner:
             if self.trace_log:
                 trace = ["strace", "-f", "-qq", "-o", self.trace_log,
                          "-e", "trace=renameat2,renameat,rename,linkat,link,unlinkat"]
-            command = trace + drop + self.prefix + [self.binary] + [argument_bytes(a, root) for a in case.args]
-            if case.terminal:
-                stdout, stderr, status = run_on_terminal(command, cwd, env)
-            else:
-                try:
-                    if case.reader:
-                        stdout, stderr, status = run_into_reader(command, case.reader, cwd, env,
-                                                                 signals_for(case))
-                    else:
-                        proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                              capture_output=True, timeout=HANG_LIMIT_SECONDS,
-                                              preexec_fn=signals_for(case))
-                        stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
-                except subprocess.TimeoutExpired:
-                    return "no end after %d s: the run, or a process it started, holds " \
-                           "the output open" % HANG_LIMIT_SECONDS
-            status = shell_status(status)
+            program = drop + self.prefix + [self.binary]
+            arguments = [argument_bytes(a, root) for a in case.args]
+            pair_problems = []
+            if case.preview:
+                before, times = read_tree(root), directory_times(root)
+                ran = self.execute(case, program + [b"/L"] + arguments, cwd, env)
+                if isinstance(ran, str):
+                    return "preview: " + ran
+                preview_stdout, preview_stderr, preview_status = ran
+                if normalise(read_tree(root)) != normalise(before) or directory_times(root) != times:
+                    pair_problems.append("the preview changed the tree")
+            ran = self.execute(case, trace + program + arguments, cwd, env)
+            if isinstance(ran, str):
+                return ran
+            stdout, stderr, status = ran
             if self.before_reading:
                 self.before_reading()
             tree = read_tree(root)
@@ -278,14 +284,55 @@ class Runner:
             if not made:
                 make_writable(root)
                 shutil.rmtree(root, ignore_errors=True)
-        return self.compare(case, expected, stdout, stderr, status, tree)
+        if case.preview:
+            pair_problems += self.compare_pair(preview_stdout, preview_stderr, preview_status, stdout)
+        return "\n".join(pair_problems + [p for p in [self.compare(case, expected, stdout, stderr, status, tree)]
+                                          if p]) or None
+
+    def execute(self, case, command, cwd, env):
+        """(stdout, stderr, status) of one run, or a failure text."""
+        if case.terminal:
+            stdout, stderr, status = run_on_terminal(command, cwd, env)
+        else:
+            try:
+                if case.reader:
+                    stdout, stderr, status = run_into_reader(command, case.reader, cwd, env,
+                                                             signals_for(case))
+                else:
+                    proc = subprocess.run(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                          capture_output=True, timeout=HANG_LIMIT_SECONDS,
+                                          preexec_fn=signals_for(case))
+                    stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
+            except subprocess.TimeoutExpired:
+                return "no end after %d s: the run, or a process it started, holds " \
+                       "the output open" % HANG_LIMIT_SECONDS
+        return stdout, stderr, shell_status(status)
+
+    def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout):
+        """The preview must print the real run's report, its line after the banner."""
+        if self.platform == "windows":
+            preview_stdout = preview_stdout.replace(b"\r\n", b"\n")
+            stdout = stdout.replace(b"\r\n", b"\n")
+        banner = b"Quibrel Renamer v1.01\n\n"
+        want = banner + PREVIEW_LINE + stdout[len(banner):] if stdout.startswith(banner) else None
+        problems = []
+        if preview_stdout != want:
+            problems.append("the preview's report differs from the run's:\n  preview: %r\n  run:     %r"
+                            % (preview_stdout, stdout))
+        if preview_stderr:
+            problems.append("preview: stderr not empty: %r" % preview_stderr)
+        if preview_status != 0:
+            problems.append("preview: exit status %d" % preview_status)
+        return problems
 
     def compare(self, case, expected, stdout, stderr, status, tree):
         problems = []
         want = expected.stdout
         if self.platform == "windows":
             stdout = stdout.replace(b"\r\n", b"\n")
-        if case.check:
+        if want is None and not case.check:
+            pass  # a preview pair whose outcome the directory's order decides: the pair is the check
+        elif case.check:
             problems.extend(case.check(stdout, tree))
         elif case.unordered:
             if split_report(stdout) != split_report(want):
@@ -300,7 +347,7 @@ class Runner:
             problems.append("exit status %d, expected %d" % (status, expected.status))
         want_tree = normalise(expected.tree if expected.tree is not None else case.files)
         got_tree = normalise(tree)
-        if not case.check and got_tree != want_tree:
+        if not case.check and want is not None and got_tree != want_tree:
             problems.append("tree afterwards:\n  expected: %r\n  found:    %r" % (want_tree, got_tree))
         return "\n".join(problems) or None
 
