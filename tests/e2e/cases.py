@@ -58,7 +58,7 @@ class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
-                 preview=False):
+                 preview=False, interrupt_when=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -79,6 +79,9 @@ class Case:
         # Run with /L first on the same tree: the preview must leave the tree
         # as it was and print the run's report after its own line.
         self.preview = preview
+        # interrupt_when(cwd) -> True once the run is to get SIGINT (which
+        # Wine hands to a Windows program as Ctrl-C); asked every 10 ms.
+        self.interrupt_when = interrupt_when
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

@@ -19,6 +19,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import tty
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -168,6 +169,20 @@ def directory_times(root):
     return {path: os.stat(path).st_mtime_ns for path, _, _ in os.walk(root)}
 
 
+def run_interrupted(command, cwd, env, preexec_fn, when):
+    """Runs and sends SIGINT as soon as `when(cwd)` holds."""
+    proc = subprocess.Popen(command, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=preexec_fn)
+    waited = 0.0
+    while proc.poll() is None and not when(cwd) and waited < HANG_LIMIT_SECONDS:
+        time.sleep(0.01)
+        waited += 0.01
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGINT)
+    stdout, stderr = proc.communicate(timeout=HANG_LIMIT_SECONDS)
+    return stdout, stderr, proc.returncode
+
+
 def make_writable(root):
     for path, _, _ in os.walk(root):
         try:
@@ -295,7 +310,10 @@ class Runner:
             stdout, stderr, status = run_on_terminal(command, cwd, env)
         else:
             try:
-                if case.reader:
+                if case.interrupt_when:
+                    stdout, stderr, status = run_interrupted(command, cwd, env, signals_for(case),
+                                                             case.interrupt_when)
+                elif case.reader:
                     stdout, stderr, status = run_into_reader(command, case.reader, cwd, env,
                                                              signals_for(case))
                 else:

@@ -9,9 +9,10 @@ bear their new names, the others are untouched, and the process ends as the
 signal would (the shell's 128 + its number).
 """
 
+import os
 import signal
 
-from cases import BANNER, Case
+from cases import BANNER, Case, Expect
 from hostile_cases import judge, work
 
 PIPE_ENTRIES = ["a_entry_%05d" % i for i in range(20000)]
@@ -34,17 +35,26 @@ def check_closed_pipe(stdout, tree):
     return problems
 
 
-def check_stopped(renames):
-    """The report holds exactly the entries renamed before the stop."""
+def check_stopped(renames, entries=STOP_ENTRIES):
+    """The report holds exactly the entries renamed before the stop: `renames`
+    of them, or where the moment is not known, at least one and not all."""
     def check(stdout, tree):
         lines = [line + b"\n" for line in stdout.splitlines() if b" -> " in line]
         done = {line.split(b" -> ")[0].decode() for line in lines}
-        if len(lines) != renames:
-            return ["%d renames reported, expected %d: %r" % (len(lines), renames, stdout[-400:])]
-        expected = {("c" + n[1:] if n in done else n): n.encode() for n in STOP_ENTRIES}
+        wanted = len(lines) == renames if renames is not None else 0 < len(lines) < len(entries)
+        if not wanted:
+            return ["%d renames reported, expected %s: %r" % (len(lines), renames, stdout[-400:])]
+        expected = {("c" + n[1:] if n in done else n): n.encode() for n in entries}
         expected_lines = [b"%s -> c%s\n" % (n.encode(), n[1:].encode()) for n in sorted(done)]
-        return judge(stdout, tree, [renames, 0, 0], expected_lines, expected)
+        return judge(stdout, tree, [len(lines), 0, 0], expected_lines, expected)
     return check
+
+
+CTRL_C_ENTRIES = ["a%05d" % i for i in range(40000)]
+
+
+def renaming_began(cwd):
+    return any(name.startswith("c") for name in os.listdir(cwd))
 
 
 CASES = [
@@ -64,3 +74,13 @@ for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", s
              ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
              status=128 + number, fault="signal-after %d %s" % (STOP_AFTER, name),
              check=check_stopped(STOP_AFTER), windows=None))
+
+# Wine hands SIGINT to a Windows program as Ctrl-C. It is sent once the
+# first entry bears its new name, so the handler is in place; the run then
+# ends with the console's status for Ctrl-C, 0xC000013A, of which a Linux
+# parent sees the low byte, 58.
+CASES.append(
+    Case("signal: Ctrl-C in the middle of the run ends it after the entry at hand",
+         ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in CTRL_C_ENTRIES}),
+         interrupt_when=renaming_began, check=check_stopped(None, CTRL_C_ENTRIES),
+         posix=None, windows=Expect(None, status=58)))
