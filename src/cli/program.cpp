@@ -12,6 +12,10 @@ int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
   if (PrintHelpIfRequested(argc, argv, platform.NameModel(), shellExpandsWildcards, out)) return 0;
+  if (!platform.ArgumentsHeldExactly()) {
+    Print(out, "Error: An argument holds characters that the console's code page cannot show.\n");
+    return 0;
+  }
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
   if (!options.listOnly) return RunRename(options, platform, out);

@@ -52,4 +52,30 @@ TEST(Program, ThePlatformsShellDecidesWhichCommandLineIsRead) {
             "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
 }
 
+TEST(Program, ArgumentNotHeldExactlyRefusesTheCommandLineBeforeTheParse) {
+  FakePlatform platform;
+  platform.directory.entries = {"Apple (1).log"};
+  platform.shellExpands = false;
+  platform.argumentsExact = false;
+  // "?*" stands for a pattern the code page cannot show; a second pattern or
+  // a missing flag argument would otherwise be reported by the parse.
+  for (std::vector<std::string> arguments :
+       {std::vector<std::string>{"/D", " (1)", "?*"}, {"a", "b", "/D"}}) {
+    EXPECT_EQ(Program(platform, arguments),
+              std::string(kBanner) + "Error: An argument holds characters that the console's code page cannot show.\n");
+  }
+  EXPECT_EQ(platform.directory.searchesEnded, 0);
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
+}
+
+TEST(Program, HelpComesBeforeTheArgumentCheck) {
+  FakePlatform platform;
+  platform.shellExpands = false;
+  platform.argumentsExact = false;
+  std::string printed = Program(platform, {"/?", "?"});
+  EXPECT_EQ(printed.compare(0, sizeof kBanner - 1, kBanner), 0);
+  EXPECT_NE(printed.find("/R and /D\n"), std::string::npos);
+  EXPECT_EQ(printed.find("Error:"), std::string::npos);
+}
+
 }  // namespace

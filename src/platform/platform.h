@@ -24,6 +24,12 @@ class DirectorySearch {
   // when there are no more or the search cannot go on.
   virtual bool NextName(char* name, size_t capacity) = 0;
 
+  // False when the name last given (by the search's start or by NextName)
+  // is not the entry's own name but the nearest text the console's code
+  // page can show, some characters replaced: the entry cannot be renamed by
+  // it.
+  virtual bool NameIsExact() = 0;
+
   // Renames the entry `from` of the searched directory to `to` in the same
   // directory. Never replaces an entry that already bears the new name. On
   // failure the entry keeps its old name, except where a change made in two
@@ -56,10 +62,15 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Switches the file functions to the console's (OEM) code page and
-  // converts every argument, the program's own name included, to it in
-  // place.
-  virtual void PrepareArguments(int argc, char** argv) = 0;
+  // Gives the arguments, the program's own name included, as text in the
+  // console's (OEM) code page; `argc` and `argv` may be replaced by a
+  // vector the platform keeps for the process's life.
+  virtual void PrepareArguments(int& argc, char**& argv) = 0;
+
+  // False when an argument after the program's own name holds characters
+  // that the console's code page cannot show, so that its text is not what
+  // was typed. Asked after PrepareArguments.
+  virtual bool ArgumentsHeldExactly() const = 0;
 
   // How name bytes group into characters, from the system's ANSI code page.
   virtual const CharModel& NameModel() const = 0;

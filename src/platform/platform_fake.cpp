@@ -50,8 +50,11 @@ class FakeSearch : public DirectorySearch {
       return false;
     }
     ++given_;
+    lastName_ = name;
     return true;
   }
+
+  bool NameIsExact() override { return !Holds(directory_.inexact, lastName_); }
 
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
@@ -125,6 +128,7 @@ class FakeSearch : public DirectorySearch {
   FakePlatform& platform_;
   FakeDirectory& directory_;
   std::string pattern_;
+  std::string lastName_;
   size_t next_ = 0;
   size_t given_ = 0;
   unsigned long endlessCount_ = 0;

@@ -23,6 +23,7 @@ struct FakeDirectory {
   bool foldsCase = false;                 // names differing in ASCII letter case are one name
   // Renames of these entries fail half-way: the entry is left under this name.
   std::map<std::string, std::string> strandedAs;
+  std::vector<std::string> inexact;       // names the search gives as not exact
   bool endless = false;                   // after `entries`, new names without end
   size_t searchEndsAfter = static_cast<size_t>(-1);  // the search gives up after this many names
   // Applied when the search reports its end, before the first rename.
@@ -44,8 +45,10 @@ class FakePlatform : public Platform {
   int renamesAsked = 0;
   bool highControls = false;
   bool shellExpands = true;
+  bool argumentsExact = true;
 
-  void PrepareArguments(int, char**) override {}
+  void PrepareArguments(int&, char**&) override {}
+  bool ArgumentsHeldExactly() const override { return argumentsExact; }
   const CharModel& NameModel() const override { return model; }
   bool StandardOutputIsTerminal() const override { return terminal; }
   bool HighBytesAreControls() const override { return highControls; }

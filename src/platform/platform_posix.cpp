@@ -211,6 +211,9 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
+  // Names are bytes here, given as they are stored.
+  bool NameIsExact() override { return true; }
+
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     int dirFd = dirfd(dir_);
     RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
@@ -345,7 +348,8 @@ class PosixPlatform : public Platform {
 
   // File names, arguments and the terminal share one encoding here, so
   // there is nothing to convert.
-  void PrepareArguments(int, char**) override {}
+  void PrepareArguments(int&, char**&) override {}
+  bool ArgumentsHeldExactly() const override { return true; }
 
   const CharModel& NameModel() const override { return model_; }
 

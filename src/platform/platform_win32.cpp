@@ -1,14 +1,17 @@
-// The Win32 platform layer: the console's (OEM) code page for every name,
-// the system's directory search, and MoveFileA for the rename.
+// The Win32 platform layer. The program's names are text in the console's
+// (OEM) code page; here they meet the file system in UTF-16, by exact names
+// and full \\?\ paths, so that what is renamed is exactly what was found and
+// no path rule or code-page "best fit" changes a name on the way.
 
 #include <windows.h>
 
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/windows_names.h"
 
 // The C runtime must hand the pattern over as typed: the directory search
 // gives wildcards their meaning, not the start-up code.
@@ -18,7 +21,17 @@ int _dowildcard = 0;
 
 namespace {
 
+// The run-time's own split of the wide command line (msvcrt.dll), the one
+// its start-up gives a wide entry point.
+struct StartInfo {
+  int newMode;
+};
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int doWildCard,
+                              StartInfo* startInfo);
+
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
+bool IsWideSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
 
 CharModel ModelOfSystemCodePage() {
   UINT codePage = GetACP();
@@ -38,102 +51,157 @@ CharModel ModelOfSystemCodePage() {
   return ModelForCodePage(static_cast<int>(codePage), doubleByte ? leadBytes : nullptr);
 }
 
-// Everything up to and including the last separator. In a double-byte code
-// page the byte after a lead byte is never a separator (0x5C is a common
-// second byte in code page 932).
-std::string DirectoryPart(const char* pattern) {
-  size_t end = 0;
-  for (size_t i = 0; pattern[i] != 0;) {
-    if (IsDBCSLeadByte(static_cast<BYTE>(pattern[i])) && pattern[i + 1] != 0) {
-      i += 2;
-      continue;
-    }
-    if (IsSeparator(pattern[i])) end = i + 1;
-    ++i;
-  }
-  return std::string(pattern, end);
+// Console text to UTF-16; false for bytes that are no text of the code page.
+bool ToWide(const char* text, std::wstring& wide) {
+  int size = MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
+  if (size <= 0) return false;
+  wide.assign(static_cast<size_t>(size), L'\0');
+  if (MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text, -1, &wide[0], size) != size) return false;
+  wide.resize(static_cast<size_t>(size - 1));
+  return true;
 }
 
-// Names as NTFS compares them: in UTF-16, without regard to letter case.
-bool NamesEqualIgnoringCase(const char* a, const char* b) {
-  wchar_t wideA[MAX_PATH], wideB[MAX_PATH];
-  int lengthA = MultiByteToWideChar(CP_OEMCP, 0, a, -1, wideA, MAX_PATH);
-  int lengthB = MultiByteToWideChar(CP_OEMCP, 0, b, -1, wideB, MAX_PATH);
-  return lengthA > 0 && lengthB > 0 && CompareStringOrdinal(wideA, -1, wideB, -1, TRUE) == CSTR_EQUAL;
+// UTF-16 to console text. Characters the code page lacks become its default
+// character, never a look-alike ("best fit"); the result is true only when
+// the text is `wide` exactly, so that it leads back to the same name.
+bool ToConsoleText(const wchar_t* wide, std::string& text) {
+  // UTF-8 holds every character and refuses the best-fit flag.
+  bool utf8 = GetOEMCP() == CP_UTF8;
+  DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL usedDefault = FALSE;
+  BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
+  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  text.assign(static_cast<size_t>(size), '\0');
+  if (WideCharToMultiByte(CP_OEMCP, flags, wide, -1, &text[0], size, nullptr, usedDefaultOut) != size) {
+    return false;
+  }
+  text.resize(static_cast<size_t>(size - 1));
+  std::wstring back;
+  return !usedDefault && ToWide(text.c_str(), back) && back == wide;
+}
+
+// A name the program gives, as the file system's exact name: false when the
+// text does not stand for one name both ways.
+bool ExactWideName(const char* name, std::wstring& wide) {
+  std::string back;
+  return ToWide(name, wide) && ToConsoleText(wide.c_str(), back) && back == name;
+}
+
+std::u16string ToUtf16(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
+
+// Letters as NTFS compares them: by the system's upper-case table.
+bool SameLetter(char16_t a, char16_t b) {
+  if (a < 0x80 && b < 0x80) {
+    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    return upper(a) == upper(b);
+  }
+  wchar_t wideA = static_cast<wchar_t>(a), wideB = static_cast<wchar_t>(b);
+  return CompareStringOrdinal(&wideA, 1, &wideB, 1, TRUE) == CSTR_EQUAL;
+}
+
+// The full path of `path` in the \\?\ form, which the system takes as it
+// is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
+// The path rules apply once, here, as they would to the path typed.
+bool FullPathWithoutRules(const std::wstring& path, std::wstring& full) {
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return false;
+  full.assign(size, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+  if (length == 0 || length >= size) return false;
+  full.resize(length);
+  if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return true;
+  if (full.compare(0, 2, L"\\\\") == 0) {
+    full = L"\\\\?\\UNC" + full.substr(1);  // \\server\share\... as \\?\UNC\server\share\...
+  } else {
+    full = L"\\\\?\\" + full;
+  }
+  return true;
+}
+
+// The new name as the system must store it, or false for one that a Win32
+// path cannot hold as printed (the path rules or a device would change or
+// take it) or that is longer than the 255 UTF-16 units NTFS holds.
+bool HoldableNewName(const char* to, std::wstring& wide) {
+  return ExactWideName(to, wide) && wide.size() <= 255 && WindowsPathCanHoldName(ToUtf16(wide));
 }
 
 // The key NTFS tells names apart by: the UTF-16 text, upper-cased by the
 // invariant table.
 void UpperCaseKey(const char* name, std::string& key) {
-  wchar_t wide[MAX_PATH], upper[MAX_PATH];
-  int length = MultiByteToWideChar(CP_OEMCP, 0, name, -1, wide, MAX_PATH);
-  int upperLength = length > 0 ? LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide, length, upper,
-                                               MAX_PATH, nullptr, nullptr, 0)
-                               : 0;
-  if (upperLength <= 0) {
-    key.assign(name);
-    return;
+  std::wstring wide;
+  if (ToWide(name, wide) && !wide.empty()) {
+    int length = static_cast<int>(wide.size());
+    std::wstring upper(wide.size(), L'\0');
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length, &upper[0], length, nullptr,
+                      nullptr, 0) == length) {
+      key.assign(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(wchar_t));
+      return;
+    }
   }
-  key.assign(reinterpret_cast<const char*>(upper), upperLength * sizeof(wchar_t));
-}
-
-// What the system refuses in a new name before it looks at the disk: more
-// than 255 UTF-16 units (the longest name NTFS holds), or a character that no
-// Windows name may hold.
-bool NameAllowed(const char* name) {
-  wchar_t wide[MAX_PATH];
-  int length = MultiByteToWideChar(CP_OEMCP, 0, name, -1, wide, MAX_PATH);
-  if (length <= 0 || length - 1 > 255) return false;
-  for (int i = 0; i + 1 < length; ++i) {
-    if (wide[i] < 32 || std::wcschr(L"<>\"|?*", wide[i]) != nullptr) return false;
-  }
-  return true;
+  key.assign(name);
 }
 
 class Win32Search : public DirectorySearch {
  public:
-  Win32Search(HANDLE handle, const WIN32_FIND_DATAA& found, std::string directory)
-      : handle_(handle), found_(found), directory_(std::move(directory)) {}
+  Win32Search(HANDLE handle, const WIN32_FIND_DATAW& found, std::wstring directory, std::u16string namePattern)
+      : handle_(handle), found_(found), directory_(std::move(directory)), namePattern_(std::move(namePattern)) {}
   ~Win32Search() override { FindClose(handle_); }
 
-  // Copies the name of the current entry, or of the next one that fits.
-  bool TakeFittingName(char* name, size_t capacity) {
+  // Takes the current entry, or the next one, that the pattern matches by
+  // its long name and whose name fits `capacity`.
+  bool TakeMatchingName(char* name, size_t capacity) {
     do {
-      size_t length = std::strlen(found_.cFileName);
-      if (length < capacity) {
-        std::memcpy(name, found_.cFileName, length + 1);
-        return true;
-      }
-    } while (FindNextFileA(handle_, &found_));
+      // The search also matches the short (8.3) names: "*.doc" reaches
+      // report.docx by REPORT~1.DOC. Only the long name counts.
+      if (!LongNameMatchesPattern(namePattern_, ToUtf16(found_.cFileName), SameLetter)) continue;
+      std::string text;
+      exact_ = ToConsoleText(found_.cFileName, text);
+      if (text.size() >= capacity) continue;
+      std::memcpy(name, text.c_str(), text.size() + 1);
+      return true;
+    } while (FindNextFileW(handle_, &found_));
     return false;
   }
 
   bool NextName(char* name, size_t capacity) override {
-    return FindNextFileA(handle_, &found_) && TakeFittingName(name, capacity);
+    return FindNextFileW(handle_, &found_) && TakeMatchingName(name, capacity);
   }
 
-  // MoveFileA changes the letter case of an entry itself, in one step.
+  bool NameIsExact() override { return exact_; }
+
+  // MoveFileExW changes the letter case of an entry itself, in one step.
   bool Rename(const char* from, const char* to, std::string&) override {
-    std::string oldPath = directory_ + from;
-    std::string newPath = directory_ + to;
-    // MoveFileA never replaces an existing entry: it fails instead.
-    return MoveFileA(oldPath.c_str(), newPath.c_str()) != 0;
+    std::wstring oldName, newName;
+    if (!ExactWideName(from, oldName) || !HoldableNewName(to, newName)) return false;
+    // Flags 0: never replace an existing entry, never copy across volumes.
+    return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
   }
 
   bool EntryExists(const char* name) override {
-    return GetFileAttributesA((directory_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    std::wstring wide;
+    return ExactWideName(name, wide) && GetFileAttributesW((directory_ + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
   // The system's rename changes the letter case of an entry itself.
-  bool NamesSameEntry(const char* from, const char* to) override { return NamesEqualIgnoringCase(from, to); }
+  bool NamesSameEntry(const char* from, const char* to) override {
+    std::wstring a, b;
+    return ExactWideName(from, a) && ExactWideName(to, b) &&
+           CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+  }
 
   // Whether an entry is in use or protected shows only when it is renamed.
-  bool MayRename(const char*, const char* to) override { return NameAllowed(to); }
+  bool MayRename(const char* from, const char* to) override {
+    std::wstring oldName, newName;
+    return ExactWideName(from, oldName) && HoldableNewName(to, newName);
+  }
 
  private:
   HANDLE handle_;
-  WIN32_FIND_DATAA found_;
-  std::string directory_;  // the pattern's directory part, with its last separator
+  WIN32_FIND_DATAW found_;
+  std::wstring directory_;       // the searched directory, \\?\ form, with its last separator
+  std::u16string namePattern_;   // the pattern's last part, as typed
+  bool exact_ = true;
 };
 
 // Ctrl-C and Ctrl-Break only note a request to stop; the console calls the
@@ -150,10 +218,28 @@ class Win32Platform : public Platform {
  public:
   Win32Platform() : model_(ModelOfSystemCodePage()) {}
 
-  void PrepareArguments(int argc, char** argv) override {
-    SetFileApisToOEM();
-    for (int i = 0; i < argc; ++i) CharToOemA(argv[i], argv[i]);
+  // The wide arguments, split as the run-time splits them, each converted
+  // to the console's code page without best fit.
+  void PrepareArguments(int& argc, char**& argv) override {
+    int count = 0;
+    wchar_t** wide = nullptr;
+    wchar_t** environment = nullptr;
+    StartInfo startInfo = {0};
+    if (__wgetmainargs(&count, &wide, &environment, 0, &startInfo) != 0 || wide == nullptr) {
+      argumentsExact_ = false;
+      return;
+    }
+    arguments_.assign(static_cast<size_t>(count), std::string());
+    for (int i = 0; i < count; ++i) {
+      if (!ToConsoleText(wide[i], arguments_[i]) && i > 0) argumentsExact_ = false;
+    }
+    for (std::string& argument : arguments_) pointers_.push_back(&argument[0]);
+    pointers_.push_back(nullptr);
+    argc = count;
+    argv = pointers_.data();
   }
+
+  bool ArgumentsHeldExactly() const override { return argumentsExact_; }
 
   const CharModel& NameModel() const override { return model_; }
 
@@ -184,16 +270,31 @@ class Win32Platform : public Platform {
 
   std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
                                                size_t capacity) override {
-    WIN32_FIND_DATAA found;
-    HANDLE handle = FindFirstFileA(pattern, &found);
+    std::wstring widePattern;
+    if (!ToWide(pattern, widePattern)) return nullptr;
+    size_t nameStart = widePattern.size();
+    while (nameStart > 0 && !IsWideSeparator(widePattern[nameStart - 1])) --nameStart;
+    std::wstring namePattern = widePattern.substr(nameStart);
+    // A last part of only dots and spaces names a directory, not entries.
+    if (namePattern.find_first_not_of(L". ") == std::wstring::npos) return nullptr;
+    std::wstring path;
+    if (!FullPathWithoutRules(widePattern, path)) return nullptr;
+    WIN32_FIND_DATAW found;
+    HANDLE handle = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
     if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    std::unique_ptr<Win32Search> search(new Win32Search(handle, found, DirectoryPart(pattern)));
-    if (!search->TakeFittingName(name, capacity)) return nullptr;
+    std::wstring directory = path.substr(0, path.rfind(L'\\') + 1);
+    std::unique_ptr<Win32Search> search(
+        new Win32Search(handle, found, std::move(directory), ToUtf16(namePattern)));
+    if (!search->TakeMatchingName(name, capacity)) return nullptr;
     return search;
   }
 
  private:
   CharModel model_;
+  std::vector<std::string> arguments_;  // the arguments in the console's code page
+  std::vector<char*> pointers_;         // argv: into `arguments_`, then a null
+  bool argumentsExact_ = true;
 };
 
 }  // namespace

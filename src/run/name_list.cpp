@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-bool AppendName(NameList& list, const char* name) {
-  size_t size = std::strlen(name) + 1;
+bool AppendName(NameList& list, const char* name, bool exact) {
+  size_t length = std::strlen(name);
+  size_t size = length + 2;
   if (list.capacity - list.used < size) {
     size_t capacity = list.capacity == 0 ? 64 * 1024 : list.capacity;
     while (capacity - list.used < size) capacity *= 2;
@@ -13,13 +14,16 @@ bool AppendName(NameList& list, const char* name) {
     list.bytes = bytes;
     list.capacity = capacity;
   }
-  std::memcpy(list.bytes + list.used, name, size);
+  std::memcpy(list.bytes + list.used, name, length + 1);
+  list.bytes[list.used + length + 1] = exact ? 1 : 0;
   list.used += size;
   ++list.count;
   return true;
 }
 
-const char* NextName(const char* name) { return name + std::strlen(name) + 1; }
+const char* NextName(const char* name) { return name + std::strlen(name) + 2; }
+
+bool NameIsExact(const char* name) { return name[std::strlen(name) + 1] != 0; }
 
 void ReleaseNameList(NameList& list) {
   std::free(list.bytes);

@@ -5,7 +5,9 @@
 
 // The names collected by a run, in the order the search returned them. The
 // copies sit one after another in one growing block, each with its
-// terminating zero, so a million names cost little more than their bytes.
+// terminating zero and then one byte that marks whether the name is exact
+// (see DirectorySearch::NameIsExact), so a million names cost little more
+// than their bytes.
 struct NameList {
   char* bytes = nullptr;
   size_t used = 0;
@@ -13,11 +15,15 @@ struct NameList {
   size_t count = 0;
 };
 
-// Appends a copy of `name`; false when memory runs out (the list is unchanged).
-bool AppendName(NameList& list, const char* name);
+// Appends a copy of `name` with its mark; false when memory runs out (the
+// list is unchanged).
+bool AppendName(NameList& list, const char* name, bool exact);
 
 // The name that follows `name` in the list's block (the first is `list.bytes`).
 const char* NextName(const char* name);
+
+// The mark stored with `name`, a name in the list's block.
+bool NameIsExact(const char* name);
 
 void ReleaseNameList(NameList& list);
 

@@ -23,6 +23,7 @@ class PredictingSearch : public DirectorySearch {
     ++moves_.expectedMoves;  // each entry moves at most once
     return true;
   }
+  bool NameIsExact() override { return search_->NameIsExact(); }
 
   // A predicted rename is made in one step, so it never strands an entry.
   bool Rename(const char* from, const char* to, std::string&) override {
@@ -56,7 +57,8 @@ class PreviewPlatform : public Platform {
     for (int c = 0; c < 256; ++c) separators_[c] = system.IsPathSeparator(static_cast<char>(c));
   }
 
-  void PrepareArguments(int argc, char** argv) override { system_.PrepareArguments(argc, argv); }
+  void PrepareArguments(int& argc, char**& argv) override { system_.PrepareArguments(argc, argv); }
+  bool ArgumentsHeldExactly() const override { return system_.ArgumentsHeldExactly(); }
   const CharModel& NameModel() const override { return system_.NameModel(); }
   bool StandardOutputIsTerminal() const override { return system_.StandardOutputIsTerminal(); }
   bool HighBytesAreControls() const override { return system_.HighBytesAreControls(); }

@@ -26,13 +26,20 @@ bool HoldsPathSeparator(const Platform& platform, const CharModel& model, const 
 bool CollectNames(const Platform& platform, DirectorySearch& search, char* name, NameList& list) {
   const CharModel& model = platform.NameModel();
   do {
-    if (!IsDotEntry(model, name) && !AppendName(list, name)) return false;
+    if (!IsDotEntry(model, name) && !AppendName(list, name, search.NameIsExact())) return false;
   } while (!platform.StopRequested() && search.NextName(name, kNameBufferSize));
   return true;
 }
 
 void HandleEntry(const Platform& platform, DirectorySearch& search, const char* name,
                  const RunOptions& options, RunCounters& counters, Output& out) {
+  if (!NameIsExact(name)) {
+    // The entry's own name is not this text, so nothing may be renamed by it.
+    Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(name)});
+    ++counters.failed;
+    return;
+  }
   const CharModel& model = platform.NameModel();
   char result[kNameBufferSize];
   switch (RewriteEntry(name, options, model, result, out)) {

@@ -142,6 +142,26 @@ TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
   EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"x_>x\x81/"}));
 }
 
+TEST_F(RenameRun, NameNotHeldExactlyFailsAndIsNeverRenamed) {
+  // The search stands in "c?probe" for a name the code page cannot show:
+  // renaming by it would reach another entry, or none.
+  platform.directory.inexact = {"c?probe", "?"};
+  std::string printed = Run({"a1", "c?probe", "?", "b1"}, Options("*", {{"1", "2"}, {"?", "_"}}));
+  EXPECT_EQ(printed,
+            "a1 -> a2\n"
+            "Error: The name holds characters that the console's code page cannot show.\n"
+            "Error: Unable to rename c?probe with the specified flags\n"
+            "Error: The name holds characters that the console's code page cannot show.\n"
+            "Error: Unable to rename ? with the specified flags\n"
+            "b1 -> b2\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  0\n"
+            "Failed renames:     2\n");
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"a1>a2", "b1>b2"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"?", "a2", "b2", "c?probe"}));
+}
+
 // Faults of the system and of other processes, injected through the
 // platform: each is reported for its entry and counted, the run goes on to
 // rename the next entry, and nothing else in the directory changes.

@@ -1,0 +1,32 @@
+#ifndef QUIBR_PLATFORM_WINDOWS_NAMES_H_
+#define QUIBR_PLATFORM_WINDOWS_NAMES_H_
+
+#include <string>
+
+// The rules Windows applies to names, in UTF-16 and in portable code, so
+// that the Win32 layer decides by them and the tests check them anywhere.
+
+// True when the two UTF-16 units are one letter to the file system
+// (without regard to letter case).
+using SameLetterFunction = bool (*)(char16_t a, char16_t b);
+
+// True when the long name `name` matches `pattern`, the last part of a
+// search pattern as typed, by the rules of the system's directory search:
+// the path rules drop trailing dots and spaces from the pattern (after a '*'
+// a dropped dot still asks for a name without extension), '*' matches any
+// run of characters, and the DOS rules that the search applies hold: '?'
+// matches one character but never a dot, and none at a dot or at the end;
+// a dot before '?' or '*' matches a dot or the end of the name; a '*'
+// before a dot never takes the name's last dot. Letters are compared by
+// `sameLetter`.
+bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name,
+                            SameLetterFunction sameLetter);
+
+// False for a name that a Win32 path cannot hold as it is: empty, ending in
+// a dot or a space, holding < > : " / \ | ? * or a control character below
+// 0x20, or a reserved device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9
+// and their superscript-digit forms, CONIN$, CONOUT$) in any letter case,
+// with or without an extension, before trailing spaces.
+bool WindowsPathCanHoldName(const std::u16string& name);
+
+#endif  // QUIBR_PLATFORM_WINDOWS_NAMES_H_

@@ -1,0 +1,90 @@
+#include "platform/windows_names.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The file system's letter case, for the letters these tests use.
+bool SameLetter(char16_t a, char16_t b) {
+  auto upper = [](char16_t c) -> char16_t {
+    if ((c >= u'a' && c <= u'z') || (c >= u'\u00E0' && c <= u'\u00FE' && c != u'\u00F7')) return c - 32;
+    return c;
+  };
+  return upper(a) == upper(b);
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x80 ? static_cast<char>(c) : '#';
+  return out;
+}
+
+TEST(LongNameMatchesPattern, SystemWildcardRules) {
+  struct {
+    const char16_t* pattern;
+    const char16_t* name;
+    bool matches;
+  } cases[] = {
+      // '*' alone, and "*.*", take every name.
+      {u"*", u"a", true}, {u"*", u".hidden", true}, {u"*", u"a.b.c", true},
+      {u"*.*", u"README", true}, {u"*.*", u"a.b", true}, {u"*.*", u".x", true}, {u"*.*", u"a.", true},
+      // A '*' before a dot: the extension is what follows the last dot.
+      {u"*.txt", u"a.txt", true}, {u"*.txt", u"a.b.txt", true}, {u"*.txt", u".txt", true},
+      {u"*.txt", u"a.txt.bak", false}, {u"*.txt", u"a.txtx", false},
+      // What the search also reaches by the short names REPORT~1.DOC and ABOUT~1.HTM.
+      {u"*.doc", u"report.docx", false}, {u"*.htm", u"about.html", false},
+      {u"*.doc", u"report.doc", true}, {u"*.htm", u"about.htm", true},
+      // "*." is the names without an extension.
+      {u"*.", u"README", true}, {u"*.", u"a.txt", false}, {u"x*.", u"xyz", true}, {u"x*.", u"x.y", false},
+      // '?' never takes a dot, and stands for none at a dot or at the end.
+      {u"a?c", u"abc", true}, {u"a?c", u"ac", false}, {u"a?c", u"abbc", false}, {u"a?c", u"a.c", false},
+      {u"a??", u"a", true}, {u"a??", u"abc", true}, {u"a??", u"abcd", false}, {u"???", u"a.b", false},
+      {u"a??.txt", u"a.txt", true}, {u"a??.txt", u"abc.txt", true}, {u"a??.txt", u"abcd.txt", false},
+      // A dot before '?' or '*' is a dot, or the end of the name.
+      {u"*.?", u"a.b", true}, {u"*.?", u"ab", true}, {u"*.?", u"a.bc", false},
+      {u".*", u".a", true}, {u".*", u"abc", false}, {u".p*", u".profile", true},
+      // The path rules drop trailing dots and spaces: "ax." is "ax".
+      {u"ax.", u"ax", true}, {u"ax.", u"ax.", false}, {u"ax ", u"ax", true}, {u"ax ", u"ax ", false},
+      {u"ax*", u"ax.", true},
+      // Literal text, without regard to letter case.
+      {u"ABC*", u"abcdef", true}, {u"*.Txt", u"QB.TXT", true}, {u"\u00C9t\u00E9*", u"\u00E9T\u00C9.jpg", true},
+      {u"abc", u"abd", false},
+      // Stars give back what a later part needs.
+      {u"*a*b", u"xaxxb", true}, {u"*a*b", u"xbxa", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, SameLetter), c.matches)
+        << Narrow(c.pattern) << " on " << Narrow(c.name);
+  }
+}
+
+TEST(LongNameMatchesPattern, ManyStarsStayCheap) {
+  std::u16string name(255, u'a');
+  EXPECT_FALSE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*b", name, SameLetter));
+  EXPECT_TRUE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*", name, SameLetter));
+}
+
+TEST(WindowsPathCanHoldName, NamesThePathRulesWouldChangeOrRefuse) {
+  struct {
+    const char16_t* name;
+    bool holds;
+  } cases[] = {
+      {u"a.txt", true}, {u".hidden", true}, {u"a b", true}, {u"CONSOLE", true}, {u"COM10", true},
+      {u"LPT", true}, {u"NULL.txt", true}, {u"xCON", true}, {u"COMx", true}, {u"\u00E9t\u00E9", true},
+      {u"", false}, {u"a.", false}, {u"a ", false}, {u"a..", false}, {u"a. ", false},
+      {u"a<b", false}, {u"a>b", false}, {u"a:b", false}, {u"a\"b", false}, {u"a/b", false},
+      {u"a\\b", false}, {u"a|b", false}, {u"a?b", false}, {u"a*b", false}, {u"a\tb", false},
+      {u"\x1f", false},
+      // Device names, in any case, with or without an extension or trailing spaces.
+      {u"CON", false}, {u"con", false}, {u"Prn", false}, {u"aux", false}, {u"NUL", false},
+      {u"nul.txt", false}, {u"NUL.tar.gz", false}, {u"Aux .txt", false}, {u"COM0", false},
+      {u"com1.log", false}, {u"COM9", false}, {u"LPT0", false}, {u"lpt9", false},
+      {u"COM\u00B9", false}, {u"lpt\u00B2.txt", false}, {u"COM\u00B3", false},
+      {u"CONIN$", false}, {u"conout$", false}, {u"CONOUT$.log", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowsPathCanHoldName(c.name), c.holds) << Narrow(c.name);
+  }
+}
+
+}  // namespace
