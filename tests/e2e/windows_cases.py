@@ -72,3 +72,86 @@ CASES = [
                  BANNER + sjis("表a -> 表b\n") + summary(1, 0, 0),
                  files={"表a": "1"}, tree={"表b": "1"}, locale=JAPANESE),
 ]
+
+
+# -- names and arguments that the Win32 path rules or the code page would
+# change: each fixture file holds its own name, so a rename that reached the
+# wrong entry shows in the tree.
+
+def own_names(*names):
+    return {name: name for name in names}
+
+
+UNSHOWN = b"Error: The name holds characters that the console's code page cannot show.\n"
+UNSHOWN_ARGUMENT = b"Error: An argument holds characters that the console's code page cannot show.\n"
+LONG_PART = "d" * 100
+
+CASES += [
+    windows_case("a name ending in a dot or a space is renamed itself, never its namesake",
+                 ["/R", "x.", "y", "/R", "x ", "z", "*"],
+                 BANNER + b"ax does not need to be renamed\nax. -> ay\nax  -> az\n" + summary(2, 1, 0),
+                 files=own_names("ax", "ax.", "ax "), tree={"ax": "ax", "ay": "ax.", "az": "ax "},
+                 unordered=True),
+    windows_case("a directory's dotted namesake is renamed, the directory is not",
+                 ["/R", "photos.", "old", "p*"],
+                 BANNER + b"photos does not need to be renamed\nphotos. -> old\n" + summary(1, 1, 0),
+                 files={"photos": Dir(own_names("inner")), "photos.": "photos."},
+                 tree={"photos": Dir(own_names("inner")), "old": "photos."}, unordered=True),
+    # Best fit would give c:probe (the file probe in drive C's directory) and
+    # 2023\report.txt (the file inside the directory 2023).
+    windows_case("names outside the code page are reported and never renamed",
+                 ["/R", "o", "0", "*"],
+                 BANNER + UNSHOWN + b"Error: Unable to rename c?probe with the specified flags\n"
+                 + UNSHOWN + b"Error: Unable to rename 2023?report.txt with the specified flags\n"
+                 + b"2023 does not need to be renamed\nnotes -> n0tes\n" + summary(1, 1, 2),
+                 files=dict(own_names("c：probe", "2023＼report.txt", "notes"),
+                            **{"2023": Dir(own_names("report.txt"))}),
+                 tree=dict(own_names("c：probe", "2023＼report.txt"), n0tes="notes",
+                           **{"2023": Dir(own_names("report.txt"))}),
+                 unordered=True),
+    windows_case("code page 932: the yen sign is no backslash",
+                 ["/D", "2023", "*"],
+                 BANNER + UNSHOWN + b"Error: Unable to rename 2023?report.txt with the specified flags\n"
+                 + b"2023 does not need to be renamed\n" + summary(0, 1, 1),
+                 files=dict(own_names("2023¥report.txt"), **{"2023": Dir(own_names("report.txt"))}),
+                 locale=JAPANESE, unordered=True),
+    windows_case("a pattern outside the code page refuses the command line",
+                 ["/D", " (1)", "€*"], BANNER + UNSHOWN_ARGUMENT,
+                 files=own_names("Apple (1).log", "notes (1).txt")),
+    windows_case("a replacement outside the code page refuses the command line",
+                 ["/R", "Lodz", "Łódź", "*"], BANNER + UNSHOWN_ARGUMENT, files=own_names("Lodz.jpg")),
+
+    # Wine gives these names the short names REPOR~XY.DOC and ABOUT~XY.HTM,
+    # which its search matches as Windows does.
+    windows_case("*.doc reaches no name by its short name",
+                 ["/R", ".doc", ".docx", "*.doc"],
+                 BANNER + b"a.doc -> a.docx\n" + summary(1, 0, 0),
+                 files=own_names("a.doc", "report.docx"), tree={"a.docx": "a.doc", "report.docx": "report.docx"}),
+    windows_case("*.htm reaches no name by its short name",
+                 ["/R", ".htm", ".html", "*.htm"],
+                 BANNER + b"index.htm -> index.html\n" + summary(1, 0, 0),
+                 files=own_names("index.htm", "about.html"),
+                 tree={"index.html": "index.htm", "about.html": "about.html"}),
+
+    windows_case("a new name ending in a dot or a space is refused",
+                 ["/R", "a", "a.", "/R", "b", "b ", "*"],
+                 BANNER + b"Error: Unable to rename xa to xa.\nError: Unable to rename yb to yb \n"
+                 + summary(0, 0, 2),
+                 files=own_names("xa", "yb"), unordered=True),
+    windows_case("device names are refused as new names, look-alikes are not",
+                 ["/R", "n1", "NUL", "/R", "c2", "CON.", "/R", "c3", "COM1.log", "/R", "l4", "lpt²",
+                  "/R", "x5", "conout$", "/R", "a6", "Aux .txt", "/R", "k7", "CONSOLE", "/R", "k8", "COM10", "*"],
+                 BANNER + oem("Error: Unable to rename n1 to NUL\nError: Unable to rename c2 to CON.\n"
+                              "Error: Unable to rename c3 to COM1.log\nError: Unable to rename l4 to lpt²\n"
+                              "Error: Unable to rename x5 to conout$\nError: Unable to rename a6 to Aux .txt\n"
+                              "k7 -> CONSOLE\nk8 -> COM10\n") + summary(2, 0, 6),
+                 files=own_names("n1", "c2", "c3", "l4", "x5", "a6", "k7", "k8"),
+                 tree=dict(own_names("n1", "c2", "c3", "l4", "x5", "a6"), CONSOLE="k7", COM10="k8"),
+                 unordered=True),
+
+    windows_case("a pattern whose directory part is past MAX_PATH",
+                 ["/R", "file", "done", "\\".join([LONG_PART] * 3 + ["*"])],
+                 BANNER + b"file -> done\n" + summary(1, 0, 0),
+                 files={LONG_PART: Dir({LONG_PART: Dir({LONG_PART: Dir(own_names("file"))})})},
+                 tree={LONG_PART: Dir({LONG_PART: Dir({LONG_PART: Dir({"done": "file"})})})}),
+]
