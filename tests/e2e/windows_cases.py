@@ -149,6 +149,11 @@ CASES += [
                  tree=dict(own_names("n1", "c2", "c3", "l4", "x5", "a6"), CONSOLE="k7", COM10="k8"),
                  unordered=True),
 
+    windows_case("the preview refuses what the rename would refuse",
+                 ["/L", "/R", "x.", "y.", "*"],
+                 BANNER + b"Preview: no entry is renamed.\nError: Unable to rename ax. to ay.\n" + summary(0, 0, 1),
+                 files=own_names("ax.")),
+
     windows_case("a pattern whose directory part is past MAX_PATH",
                  ["/R", "file", "done", "\\".join([LONG_PART] * 3 + ["*"])],
                  BANNER + b"file -> done\n" + summary(1, 0, 0),
