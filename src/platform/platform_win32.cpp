@@ -103,7 +103,7 @@ bool SameLetter(char16_t a, char16_t b) {
 // The full path of `path` in the \\?\ form, which the system takes as it
 // is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
 // The path rules apply once, here, as they would to the path typed.
-bool FullPathWithoutRules(const std::wstring& path, std::wstring& full) {
+bool PrefixedFullPath(const std::wstring& path, std::wstring& full) {
   DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return false;
   full.assign(size, L'\0');
@@ -278,7 +278,7 @@ class Win32Platform : public Platform {
     // A last part of only dots and spaces names a directory, not entries.
     if (namePattern.find_first_not_of(L". ") == std::wstring::npos) return nullptr;
     std::wstring path;
-    if (!FullPathWithoutRules(widePattern, path)) return nullptr;
+    if (!PrefixedFullPath(widePattern, path)) return nullptr;
     WIN32_FIND_DATAW found;
     HANDLE handle = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
