@@ -2,7 +2,8 @@
 // fnmatch(3) itself, so fnmatch is no independent judge of the matching:
 // what is tested here is the search around it, on a directory whose entries
 // the target made. Every entry that the pattern matches (fnmatch with
-// FNM_PERIOD, the rule the program promises) comes back exactly once, bare,
+// FNM_PERIOD, under a UTF-8 character type in the C and POSIX locales: the
+// rule the program promises) comes back exactly once, bare,
 // within the name buffer; nothing else comes back; the empty pattern and a
 // pattern that matches nothing fail the search. Patterns without wildcards
 // and the pattern "*" are also judged without fnmatch.
@@ -13,6 +14,8 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,16 @@ namespace {
 
 constexpr size_t kMaxEntries = 8;
 std::string directory;
+std::unique_ptr<Platform> platform;  // made first: it sets the locale from the environment
+
+bool MatchesAsPromised(const std::string& pattern, const std::string& name) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  const bool cLocale = MB_CUR_MAX == 1 && std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") == 0;
+  const locale_t previous = cLocale && utf8 != nullptr ? uselocale(utf8) : nullptr;
+  const bool matches = fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0;
+  if (previous != nullptr) uselocale(previous);
+  return matches;
+}
 
 bool Usable(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
@@ -41,6 +54,7 @@ bool HasWildcard(const std::string& pattern) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform = SystemPlatform();
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string templ = std::string(base) + "/quibr-fuzz-search-XXXXXX";
   Require(mkdtemp(&templ[0]) != nullptr, "a scratch directory can be made", templ);
@@ -69,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::set<std::string> expected;
   for (const std::string& name : entries) {
-    if (!component.empty() && fnmatch(component.c_str(), name.c_str(), FNM_PERIOD) == 0) expected.insert(name);
+    if (!component.empty() && MatchesAsPromised(component, name)) expected.insert(name);
   }
   if (!component.empty() && !HasWildcard(component)) {
     Require(expected == (entries.count(component) ? std::set<std::string>{component} : std::set<std::string>{}),
@@ -84,7 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string pattern = directory + "/" + component;
   std::unique_ptr<char[]> name(new char[kNameBufferSize]);
   std::multiset<std::string> found;
-  static std::unique_ptr<Platform> platform = SystemPlatform();
   std::unique_ptr<DirectorySearch> search = platform->StartSearch(pattern.c_str(), name.get(), kNameBufferSize);
   const bool matched = search != nullptr;
   if (matched) {
