@@ -142,15 +142,19 @@ size_t NextChar(const char* text, size_t left, wint_t* c) {
 
 }  // namespace
 
+// The C and POSIX locales read names as UTF-8 here too, as the match does.
 bool EqualButForLetterCase(const char* a, const char* b) {
+  locale_t utf8 = UnderUtf8Locale();
+  locale_t previous = utf8 == nullptr ? nullptr : uselocale(utf8);
   size_t leftA = std::strlen(a), leftB = std::strlen(b);
   while (leftA > 0 && leftB > 0) {
     wint_t charA, charB;
     size_t lengthA = NextChar(a, leftA, &charA), lengthB = NextChar(b, leftB, &charB);
-    if (charA != charB) return false;
+    if (charA != charB) break;
     a += lengthA, leftA -= lengthA;
     b += lengthB, leftB -= lengthB;
   }
+  if (previous != nullptr) uselocale(previous);
   return leftA == 0 && leftB == 0;
 }
 

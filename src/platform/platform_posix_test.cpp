@@ -152,8 +152,11 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
       {"caf\xC3\xA9", "cafe", false}, {"x\xFF", "X\xFF", true},  // a byte that is no character as itself
       {"x\xFF", "x\xFE", false},     {"", "", true},
   };
-  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  for (const auto& c : cases) EXPECT_EQ(EqualButForLetterCase(c.a, c.b), c.equal) << c.a << " " << c.b;
+  // The C locale reads names as UTF-8, as the match does.
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+    for (const auto& c : cases) EXPECT_EQ(EqualButForLetterCase(c.a, c.b), c.equal) << locale << " " << c.a;
+  }
   std::setlocale(LC_CTYPE, "C");
 }
 
