@@ -92,9 +92,11 @@ namespace {
 // The C and POSIX locales have a single-byte character type, while their
 // names count as UTF-8 (see CodePageOfCodeset). There the match runs under a
 // UTF-8 character type, so that '?' and '[...]' take whole characters, as /T
-// counts them. Nullptr: the process's own locale decides.
+// counts them. Nullptr: the process's own locale decides. Asked for every
+// entry, so the codeset is compared directly: "ANSI_X3.4-1968" is the C
+// library's name for the C locale's.
 locale_t UnderUtf8Locale() {
-  if (MB_CUR_MAX != 1 || CodePageOfCodeset(nl_langinfo(CODESET)) != 65001) return nullptr;
+  if (MB_CUR_MAX != 1 || std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return nullptr;
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   return utf8;
 }
