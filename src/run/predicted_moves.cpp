@@ -184,7 +184,8 @@ void RecordMove(PredictedMoves& moves, const Platform& platform, const char* fro
   std::memcpy(record, &header, sizeof header);
   std::memcpy(record + sizeof header, &from, sizeof from);
   std::memcpy(record + kHeaderSize, to + prefix, middle);
-  Insert(moves, platform, moves.byNewName, true, reference, toName.hash, toName.slotKnown ? &toName.freeSlot : nullptr);
+  Insert(moves, platform, moves.byNewName, true, reference, toName.hash,
+         toName.slotKnown ? &toName.freeSlot : nullptr);
   if (moves.oldNamesIndexed) {
     platform.NameKey(from, moves.oldKey);
     Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
@@ -197,7 +198,8 @@ void QueryName(PredictedMoves& moves, const Platform& platform, const char* name
   query.slotKnown = false;
   // The slot is read next; a look-up of the disk may come first, and the
   // slot can travel from memory meanwhile.
-  if (!moves.byNewName.slots.empty()) __builtin_prefetch(&moves.byNewName.slots[HomeSlot(moves.byNewName, query.hash)]);
+  const MoveIndex& index = moves.byNewName;
+  if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, query.hash)]);
 }
 
 bool NameTaken(PredictedMoves& moves, const Platform& platform, NameQuery& query) {
