@@ -85,35 +85,35 @@ bool LocaleMapsHighBytesToControls() {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The C and POSIX locales have a single-byte character type, while their
 // names count as UTF-8 (see CodePageOfCodeset). There the match runs under a
 // UTF-8 character type, so that '?' and '[...]' take whole characters, as /T
-// counts them. Nullptr: the process's own locale decides. Asked for every
-// entry, so the codeset is compared directly: "ANSI_X3.4-1968" is the C
-// library's name for the C locale's.
+// counts them. Nullptr: the process's own locale decides.
+// "ANSI_X3.4-1968" is the C library's name for the C locale's codeset.
 locale_t UnderUtf8Locale() {
   if (MB_CUR_MAX != 1 || std::strcmp(nl_langinfo(CODESET), "ANSI_X3.4-1968") != 0) return nullptr;
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   return utf8;
 }
 
-}  // namespace
-
-// FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob does.
-bool NameMatchesPattern(const char* pattern, const char* name) {
+// FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob
+// does. `utf8`: the character type to match under (UnderUtf8Locale), or
+// nullptr for the process's own.
+bool MatchUnder(locale_t utf8, const char* pattern, const char* name) {
   // The commonest pattern is answered here: in a multibyte locale the C
   // library would first widen both texts, for every entry of the directory.
   if (pattern[0] == '*' && pattern[1] == 0) return name[0] != '.';
-  locale_t utf8 = UnderUtf8Locale();
   if (utf8 == nullptr) return fnmatch(pattern, name, FNM_PERIOD) == 0;
   locale_t previous = uselocale(utf8);
   bool matches = fnmatch(pattern, name, FNM_PERIOD) == 0;
   uselocale(previous);
   return matches;
+}
+
+}  // namespace
+
+bool NameMatchesPattern(const char* pattern, const char* name) {
+  return MatchUnder(UnderUtf8Locale(), pattern, name);
 }
 
 namespace {
@@ -203,12 +203,15 @@ namespace {
 
 class PosixSearch : public DirectorySearch {
  public:
-  PosixSearch(DIR* dir, std::string namePattern) : dir_(dir), namePattern_(std::move(namePattern)) {}
+  // The locale stays as it is for the whole search, so the character type
+  // to match under is decided once, not for every entry.
+  PosixSearch(DIR* dir, std::string namePattern)
+      : dir_(dir), namePattern_(std::move(namePattern)), matchLocale_(UnderUtf8Locale()) {}
   ~PosixSearch() override { closedir(dir_); }
 
   bool NextName(char* name, size_t capacity) override {
     while (const dirent* entry = readdir(dir_)) {
-      if (!NameMatchesPattern(namePattern_.c_str(), entry->d_name)) continue;
+      if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
       if (length >= capacity) continue;
       std::memcpy(name, entry->d_name, length + 1);
@@ -329,6 +332,7 @@ class PosixSearch : public DirectorySearch {
 
   DIR* dir_;
   std::string namePattern_;  // the pattern's last component
+  locale_t matchLocale_;
   bool listingRead_ = false;
   bool listingComplete_ = false;
   std::unordered_set<std::string> listing_;

@@ -173,7 +173,7 @@ class Win32Search : public DirectorySearch {
   // MoveFileExW changes the letter case of an entry itself, in one step.
   bool Rename(const char* from, const char* to, std::string&) override {
     std::wstring oldName, newName;
-    if (!ExactWideName(from, oldName) || !HoldableNewName(to, newName)) return false;
+    if (!WideNames(from, to, oldName, newName)) return false;
     // Flags 0: never replace an existing entry, never copy across volumes.
     return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
   }
@@ -193,10 +193,16 @@ class Win32Search : public DirectorySearch {
   // Whether an entry is in use or protected shows only when it is renamed.
   bool MayRename(const char* from, const char* to) override {
     std::wstring oldName, newName;
-    return ExactWideName(from, oldName) && HoldableNewName(to, newName);
+    return WideNames(from, to, oldName, newName);
   }
 
  private:
+  // The exact names of a rename: false when `from` stands for no one name
+  // or a Win32 path cannot hold `to`, so that the system is never asked.
+  static bool WideNames(const char* from, const char* to, std::wstring& oldName, std::wstring& newName) {
+    return ExactWideName(from, oldName) && HoldableNewName(to, newName);
+  }
+
   HANDLE handle_;
   WIN32_FIND_DATAW found_;
   std::wstring directory_;       // the searched directory, \\?\ form, with its last separator
