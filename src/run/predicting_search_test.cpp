@@ -134,4 +134,30 @@ TEST(Preview, LooksUpEachNewNameOnce) {
   EXPECT_EQ(platform.directory.rightsAsked, 3);
 }
 
+// The walk's preview foresees each directory with a store of its own: the
+// same name in two directories is two names.
+TEST(Preview, WalksTheTreeAsTheRunDoes) {
+  FakePlatform real, previewed;
+  for (FakePlatform* platform : {&real, &previewed}) {
+    FakeDirectory inner;
+    inner.name = "a0";
+    inner.entries = {"a1", "b1", "a2"};
+    FakeDirectory locked;
+    locked.name = "a9";
+    locked.unreadable = true;
+    platform->directory.entries = {"a0", "a1", "a9"};
+    platform->directory.subdirectories = {inner, locked};
+  }
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0] = {"a", "b"};
+  options.operationCount = 1;
+  options.subdirectories = true;
+  std::string printed = RunOn(real, options);
+  EXPECT_EQ(PreviewOn(previewed, options), printed);
+  EXPECT_NE(printed.find("a0/a2 -> a0/b2\n"), std::string::npos);
+  EXPECT_TRUE(previewed.directory.renameCalls.empty());
+  EXPECT_TRUE(previewed.directory.subdirectories[0].renameCalls.empty());
+}
+
 }  // namespace

@@ -230,6 +230,83 @@ TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
   EXPECT_FALSE(platform.directory.searchOpen);
 }
 
+// A subdirectory of the fake tree: an entry of its parent, and walked.
+FakeDirectory Folder(const char* name, std::vector<std::string> entries,
+                     std::vector<FakeDirectory> subdirectories = {}) {
+  FakeDirectory folder;
+  folder.name = name;
+  folder.entries = std::move(entries);
+  for (FakeDirectory& subdirectory : subdirectories) folder.entries.push_back(subdirectory.name);
+  folder.subdirectories = std::move(subdirectories);
+  return folder;
+}
+
+RunOptions Subdirectories(RunOptions options) {
+  options.subdirectories = true;
+  return options;
+}
+
+// Each directory whole, subdirectories first: a directory is renamed only
+// after everything below it, so every printed path is true when printed.
+TEST_F(RenameRun, WalkRenamesContentsBeforeTheirDirectory) {
+  platform.directory.subdirectories = {Folder("adir", {"a2", "keep"}, {Folder("asub", {"a3"})}), Folder("x", {"a4"})};
+  EXPECT_EQ(Run({"a1", "adir", "x"}, Subdirectories(Options("*", {{"a", "b"}}))),
+            "adir/asub/a3 -> adir/asub/b3\n"
+            "adir/a2 -> adir/b2\n"
+            "adir/keep does not need to be renamed\n"
+            "adir/asub -> adir/bsub\n"
+            "x/a4 -> x/b4\n"
+            "a1 -> b1\n"
+            "adir -> bdir\n"
+            "x does not need to be renamed\n"
+            "\n"
+            "Files renamed:      6\n"
+            "No need to rename:  2\n"
+            "Failed renames:     0\n");
+  const FakeDirectory& renamed = platform.directory.subdirectories[0];
+  EXPECT_EQ(renamed.name, "bdir");
+  EXPECT_EQ(renamed.subdirectories[0].name, "bsub");
+  EXPECT_EQ(renamed.subdirectories[0].entries, std::vector<std::string>{"b3"});
+}
+
+TEST_F(RenameRun, WithoutTheFlagNoSubdirectoryIsEntered) {
+  platform.directory.subdirectories = {Folder("adir", {"a2"})};
+  EXPECT_EQ(Run({"adir"}, Options("*", {{"a", "b"}})),
+            "adir -> bdir\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_EQ(platform.directory.subdirectories[0].entries, std::vector<std::string>{"a2"});
+}
+
+// A folder that cannot be read is reported where the walk meets it, counted
+// in a fourth summary line, and the walk goes on.
+TEST_F(RenameRun, UnreadableFolderIsReportedAndCounted) {
+  FakeDirectory locked = Folder("d1", {"a2"});
+  locked.unreadable = true;
+  platform.directory.subdirectories = {locked, Folder("d2", {"a3"})};
+  EXPECT_EQ(Run({"a1", "d1", "d2"}, Subdirectories(Options("a*", {{"a", "b"}}))),
+            "Error: Unable to read the folder d1\n"
+            "d2/a3 -> d2/b3\n"
+            "a1 -> b1\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  0\n"
+            "Failed renames:     0\n"
+            "Folders not read:   1\n");
+  // Nothing matches anywhere: no summary, as without the walk.
+  platform.directory = FakeDirectory{};
+  platform.directory.subdirectories = {locked};
+  EXPECT_EQ(Run({"d1"}, Subdirectories(Options("z*", {{"a", "b"}}))),
+            "Error: Unable to read the folder d1\nNo files matches z*\n");
+}
+
+TEST_F(RenameRun, StopRequestEndsTheWalk) {
+  platform.stopAfterRenames = 1;
+  platform.directory.subdirectories = {Folder("d1", {"a1", "a2"}), Folder("d2", {"a3"})};
+  EXPECT_EQ(Run({"a4", "d1", "d2"}, Subdirectories(Options("*", {{"a", "b"}}))),
+            "d1/a1 -> d1/b1\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_EQ(platform.directory.renameCalls, std::vector<std::string>{});
+  EXPECT_EQ(platform.directory.subdirectories[1].entries, std::vector<std::string>{"a3"});
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QUIBR_UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
