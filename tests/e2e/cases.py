@@ -58,7 +58,7 @@ class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
-                 preview=False, interrupt_when=None):
+                 preview=False, interrupt_when=None, prepare=None, cleanup=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -82,6 +82,9 @@ class Case:
         # interrupt_when(cwd) -> True once the run is to get SIGINT (which
         # Wine hands to a Windows program as Ctrl-C); asked every 10 ms.
         self.interrupt_when = interrupt_when
+        # prepare(root) -> None, or why the case cannot run here: called once
+        # the entries are made; cleanup(root) after the run, whatever happened.
+        self.prepare, self.cleanup = prepare, cleanup
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

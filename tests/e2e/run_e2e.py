@@ -16,6 +16,7 @@ import os
 import pty
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -47,31 +48,60 @@ OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable t
 
 
 def make_tree(root, tree):
+    """Makes the entries inside `root`, each relative to its directory, so
+    that a tree deeper than PATH_MAX can be made too."""
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        make_entries(fd, tree)
+    finally:
+        os.close(fd)
+
+
+def make_entries(fd, tree):
     for name, entry in tree.items():
-        path = os.path.join(os.fsencode(root), os.fsencode(name))
+        name = os.fsencode(name)
         if isinstance(entry, Dir):
-            os.mkdir(path)
-            make_tree(path, entry.entries)
+            os.mkdir(name, dir_fd=fd)
+            inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            try:
+                make_entries(inner, entry.entries)
+            finally:
+                os.close(inner)
             if entry.mode is not None:
-                os.chmod(path, entry.mode)
+                os.chmod(name, entry.mode, dir_fd=fd)
         elif isinstance(entry, Link):
-            os.symlink(os.fsencode(entry.target), path)
+            os.symlink(os.fsencode(entry.target), name, dir_fd=fd)
         else:
-            with open(path, "wb") as f:
+            out = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=fd)
+            with os.fdopen(out, "wb") as f:
                 f.write(os.fsencode(entry) if isinstance(entry, str) else entry)
 
 
 def read_tree(root):
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return read_entries(fd)
+    finally:
+        os.close(fd)
+
+
+def read_entries(fd):
     tree = {}
-    for name in os.listdir(os.fsencode(root)):
-        path = os.path.join(os.fsencode(root), name)
+    for name in os.listdir(fd):
+        name = os.fsencode(name)
         key = os.fsdecode(name)
-        if os.path.islink(path):
-            tree[key] = Link(os.fsdecode(os.readlink(path)))
-        elif os.path.isdir(path):
-            tree[key] = Dir(read_tree(path))
+        st = os.lstat(name, dir_fd=fd)
+        if stat.S_ISLNK(st.st_mode):
+            tree[key] = Link(os.fsdecode(os.readlink(name, dir_fd=fd)))
+        elif stat.S_ISDIR(st.st_mode):
+            inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            try:
+                tree[key] = Dir(read_entries(inner))
+            finally:
+                os.close(inner)
         else:
-            with open(path, "rb") as f:
+            inner = os.open(name, os.O_RDONLY, dir_fd=fd)
+            with os.fdopen(inner, "rb") as f:
                 tree[key] = f.read()
     return tree
 
@@ -269,6 +299,10 @@ class Runner:
         try:
             if not made:
                 make_tree(root, case.files)
+            if case.prepare:
+                why_not = case.prepare(root)
+                if why_not:
+                    return "skip: " + why_not
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
             if drop:
@@ -296,6 +330,8 @@ class Runner:
                 self.before_reading()
             tree = read_tree(root)
         finally:
+            if case.cleanup:
+                case.cleanup(root)
             if not made:
                 make_writable(root)
                 shutil.rmtree(root, ignore_errors=True)
