@@ -47,6 +47,8 @@ class InRoot:
 
 
 class Expect:
+    # status: the exit status, or minus the number of the signal that is to
+    # kill the process.
     def __init__(self, stdout, status=0, tree=None):
         self.stdout, self.status, self.tree = stdout, status, tree
 

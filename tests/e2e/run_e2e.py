@@ -126,10 +126,13 @@ def unprivileged_prefix(binary):
     return prefix, None
 
 
-def shell_status(returncode):
-    """The status as a shell shows it: 128 + the signal's number when a
-    signal ended the process."""
-    return 128 - returncode if returncode < 0 else returncode
+def ending(status):
+    """How a process ended, from its status as subprocess gives it: an exit
+    status, or minus the number of the signal that killed it. A shell shows
+    both a death by SIGINT and an exit with 130 as 130; they differ here."""
+    if status < 0:
+        return "killed by " + signal.Signals(-status).name
+    return "exit status %d" % status
 
 
 def signals_for(case):
@@ -324,7 +327,7 @@ class Runner:
             except subprocess.TimeoutExpired:
                 return "no end after %d s: the run, or a process it started, holds " \
                        "the output open" % HANG_LIMIT_SECONDS
-        return stdout, stderr, shell_status(status)
+        return stdout, stderr, status
 
     def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout):
         """The preview must print the real run's report, its line after the banner."""
@@ -340,7 +343,7 @@ class Runner:
         if preview_stderr:
             problems.append("preview: stderr not empty: %r" % preview_stderr)
         if preview_status != 0:
-            problems.append("preview: exit status %d" % preview_status)
+            problems.append("preview: " + ending(preview_status))
         return problems
 
     def compare(self, case, expected, stdout, stderr, status, tree):
@@ -362,7 +365,7 @@ class Runner:
         if stderr:
             problems.append("stderr not empty: %r" % stderr)
         if status != expected.status:
-            problems.append("exit status %d, expected %d" % (status, expected.status))
+            problems.append("%s, expected %s" % (ending(status), ending(expected.status)))
         want_tree = normalise(expected.tree if expected.tree is not None else case.files)
         got_tree = normalise(tree)
         if not case.check and want is not None and got_tree != want_tree:
