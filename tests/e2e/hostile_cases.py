@@ -214,3 +214,12 @@ CASES.append(
          ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
          files=work({"a1": "1", "a2": "2"}), tree=work({"a1": "1", "c2": "2"}),
          fault="no-flag;unlink-busy a1", windows=None))
+
+# A file system without RENAME_NOREPLACE that refuses hard links too, with
+# EPERM (exFAT through FUSE): a file is renamed as a directory is there, by a
+# check of the new name and then the rename, and a taken name still fails.
+CASES.append(
+    Case("fault: no RENAME_NOREPLACE and no hard links (EPERM): renamed after a check",
+         ["/R", "a", "c", "a*"], BANNER + b"a1 -> c1\nError: Unable to rename a2 to c2\n" + summary(1, 0, 1),
+         cwd="work", unordered=True, files=work({"a1": "1", "a2": "2", "c2": "taken"}),
+         tree=work({"c1": "1", "a2": "2", "c2": "taken"}), fault="no-flag;no-link", windows=None))
