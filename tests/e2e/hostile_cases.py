@@ -223,3 +223,13 @@ CASES.append(
          ["/R", "a", "c", "a*"], BANNER + b"a1 -> c1\nError: Unable to rename a2 to c2\n" + summary(1, 0, 1),
          cwd="work", unordered=True, files=work({"a1": "1", "a2": "2", "c2": "taken"}),
          tree=work({"c1": "1", "a2": "2", "c2": "taken"}), fault="no-flag;no-link", windows=None))
+
+# Only a change of letter case of one entry goes through a temporary name. A
+# name taken by another entry fails at once: were the temporary name tried,
+# the faults below (the step to the new name fails, and so does the step
+# back) would leave a1 under it.
+CASES.append(
+    Case("fault: a name taken by another entry is never tried through a temporary name",
+         ["/R", "a", "b", "a*"], BANNER + b"Error: Unable to rename a1 to b1\n" + summary(0, 0, 1),
+         cwd="work", files=work({"a1": "1", "b1": "2"}),
+         fault="fail-rename .quibr- b1;fail-rename .quibr- a1", windows=None))
