@@ -11,9 +11,11 @@ output, an empty standard error, the exit status and the tree afterwards.
 
 import argparse
 import glob
+import grp
 import importlib
 import os
 import pty
+import pwd
 import shutil
 import signal
 import subprocess
@@ -46,12 +48,16 @@ HANG_LIMIT_SECONDS = 120
 OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
 
 
-def make_tree(root, tree):
+def make_tree(root, tree, runner=None):
+    """`runner`: (uid, gid) of the user a case runs as, when that is not
+    this process's user."""
     for name, entry in tree.items():
         path = os.path.join(os.fsencode(root), os.fsencode(name))
         if isinstance(entry, Dir):
             os.mkdir(path)
-            make_tree(path, entry.entries)
+            make_tree(path, entry.entries, runner)
+            if entry.runner_owns and runner is not None:
+                os.chown(path, *runner)
             if entry.mode is not None:
                 os.chmod(path, entry.mode)
         elif isinstance(entry, Link):
@@ -112,6 +118,9 @@ def split_report(text):
     return banner, groups, rest + text[summary_at + 1:]
 
 
+UNPRIVILEGED_USER, UNPRIVILEGED_GROUP = "nobody", "nogroup"
+
+
 def unprivileged_prefix(binary):
     """(prefix, None): the command prefix that drops root's rights, empty
     when not root; (None, why) when that cannot be done here."""
@@ -119,7 +128,7 @@ def unprivileged_prefix(binary):
         return [], None
     if not shutil.which("setpriv"):
         return None, "setpriv is missing"
-    prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    prefix = ["setpriv", "--reuid=" + UNPRIVILEGED_USER, "--regid=" + UNPRIVILEGED_GROUP, "--clear-groups"]
     probe = subprocess.run(prefix + ["test", "-x", binary], capture_output=True)
     if probe.returncode != 0:
         return None, "the user nobody cannot run %s" % binary
@@ -271,7 +280,10 @@ class Runner:
         root = made or tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
         try:
             if not made:
-                make_tree(root, case.files)
+                runner = None
+                if drop:
+                    runner = (pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid)
+                make_tree(root, case.files, runner)
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
             if drop:
