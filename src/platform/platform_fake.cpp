@@ -49,7 +49,7 @@ class FakeSearch : public DirectorySearch {
       ChangeAfterSearch();
       return false;
     }
-    ++given_;
+    if (static_cast<long>(++given_) == platform_.stopAfterNames) platform_.stopRequested = true;
     lastName_ = name;
     return true;
   }

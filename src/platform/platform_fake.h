@@ -47,6 +47,7 @@ class FakePlatform : public Platform {
   bool terminal = false;
   bool stopRequested = false;
   int stopAfterRenames = -1;  // a request to stop arrives during this rename (1 = the first)
+  long stopAfterNames = -1;   // a request to stop arrives as the search gives this name (1 = the first)
   int renamesAsked = 0;
   bool highControls = false;
   bool shellExpands = true;

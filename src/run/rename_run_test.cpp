@@ -317,9 +317,11 @@ TEST_F(RenameRun, StopRequestEndsTheWalk) {
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process: caps the address space 64 MiB above what is in use,
-// runs on an endless directory and exits with the run's status, its output
-// on standard error for the death test to match.
-[[noreturn]] void CollectUnderAMemoryLimit() {
+// runs on an endless directory, where a request to stop arrives as the
+// search gives the name numbered `stopAfterNames` (-1: none does), and exits
+// with the run's status, its output on standard error for the death test to
+// match.
+[[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
   long pages = 0;
   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
@@ -333,6 +335,7 @@ TEST_F(RenameRun, StopRequestEndsTheWalk) {
   options.truncateLength = 5;
   FakePlatform platform;
   platform.directory.endless = true;
+  platform.stopAfterNames = stopAfterNames;
   Output out;
   int status = RunRename(options, platform, out);
   std::fputs(out.pending.c_str(), stderr);
@@ -346,7 +349,19 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
-  EXPECT_EXIT(CollectUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+  EXPECT_EXIT(CollectUnderAMemoryLimit(-1), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+#endif
+}
+
+// A request to stop while collecting from a directory without end ends the
+// collecting, as one before the first rename does: nothing is renamed and
+// the summary counts nothing.
+TEST_F(RenameRun, StopRequestEndsCollectingFromADirectoryWithoutEnd) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  EXPECT_EXIT(CollectUnderAMemoryLimit(1000), testing::ExitedWithCode(0),
+              "^\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n$");
 #endif
 }
 

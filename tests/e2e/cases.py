@@ -23,9 +23,13 @@ def summary(renamed, no_need, failed):
 
 
 class Dir:
-    def __init__(self, entries=None, mode=None):
+    def __init__(self, entries=None, mode=None, runner_owns=False):
         self.entries = entries or {}
         self.mode = mode  # permission bits set after its entries are made
+        # The directory belongs to the user the case runs as, where that is
+        # not the one who makes the tree (an unprivileged case run by root);
+        # its entries stay the maker's.
+        self.runner_owns = runner_owns
 
 
 class Link:
@@ -47,6 +51,8 @@ class InRoot:
 
 
 class Expect:
+    # status: the exit status, or minus the number of the signal that is to
+    # kill the process.
     def __init__(self, stdout, status=0, tree=None):
         self.stdout, self.status, self.tree = stdout, status, tree
 
