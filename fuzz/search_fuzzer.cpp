@@ -99,12 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<char[]> name(new char[kNameBufferSize]);
   std::multiset<std::string> found;
   std::unique_ptr<DirectorySearch> search = platform->OpenSearch(pattern.c_str());
-  std::string previous;
   if (search != nullptr) {
     while (search->NextName(name.get(), kNameBufferSize)) {
       Require(std::memchr(name.get(), 0, kNameBufferSize) != nullptr, "a found name stays within the name buffer");
-      Require(found.empty() || previous < name.get(), "names come back in byte order", name.get());
-      previous = name.get();
       found.insert(name.get());
     }
     search.reset();

@@ -21,8 +21,8 @@ class DirectorySearch {
   virtual ~DirectorySearch() = default;
 
   // The next matching name (the first, on the first call) into `name`, a
-  // buffer of `capacity` bytes; false when there are no more or the search
-  // cannot go on.
+  // buffer of `capacity` bytes, in the directory's own order; false when
+  // there are no more or the search cannot go on.
   virtual bool NextName(char* name, size_t capacity) = 0;
 
   // False when the name last given by NextName is not the entry's own name
@@ -63,7 +63,7 @@ class DirectorySearch {
   // The walk through subdirectories (/S).
 
   // Sets `names` to the subdirectories of the searched directory that a walk
-  // enters, in the order it takes them. It never enters a symbolic link (or
+  // enters, in the directory's own order. It never enters a symbolic link (or
   // another reparse point), a directory on another device than the walk's
   // start, or a hidden directory. False when the directory cannot be read.
   virtual bool ReadSubdirectories(std::vector<std::string>& names) = 0;
@@ -108,6 +108,11 @@ class Platform {
 
   // The separator that a path relative to the walk's start is printed with.
   virtual char ShownSeparator() const = 0;
+
+  // True when the names of a directory are handled in byte order, so that
+  // a report reads in order and a run's outcome never depends on the order
+  // in which the file system keeps them; false: in the search's own order.
+  virtual bool NamesInByteOrder() const = 0;
 
   // From here on a request to stop (SIGINT, SIGTERM and SIGHUP; Ctrl-C and
   // Ctrl-Break on Windows) is only noted, so that the run can finish the

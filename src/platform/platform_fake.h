@@ -52,6 +52,7 @@ class FakePlatform : public Platform {
   bool highControls = false;
   bool shellExpands = true;
   bool argumentsExact = true;
+  bool byteOrder = false;  // the run sorts the names, as on POSIX
 
   void PrepareArguments(int&, char**&) override {}
   bool ArgumentsHeldExactly() const override { return argumentsExact; }
@@ -61,6 +62,7 @@ class FakePlatform : public Platform {
   bool ShellExpandsWildcards() const override { return shellExpands; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
   char ShownSeparator() const override { return '/'; }
+  bool NamesInByteOrder() const override { return byteOrder; }
   void CatchSignals() override {}
   bool StopRequested() const override { return stopRequested; }
   void EndIfStopRequested() override {}

@@ -33,6 +33,8 @@ class PosixPlatform : public Platform {
 
   char ShownSeparator() const override { return '/'; }
 
+  bool NamesInByteOrder() const override { return true; }
+
   void CatchSignals() override { CatchStopSignals(); }
 
   bool StopRequested() const override { return StopSignalNoted(); }

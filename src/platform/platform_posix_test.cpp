@@ -44,6 +44,7 @@ class PosixPlatform : public testing::Test {
     std::unique_ptr<DirectorySearch> search = platform->OpenSearch(pattern.c_str());
     if (search == nullptr) return names;
     while (search->NextName(name, sizeof name)) names.push_back(name);
+    std::sort(names.begin(), names.end());
     return names;
   }
 

@@ -320,6 +320,9 @@ class Win32Platform : public Platform {
 
   char ShownSeparator() const override { return '\\'; }
 
+  // The order of the system's search: NTFS keeps names sorted already.
+  bool NamesInByteOrder() const override { return false; }
+
   // A write to a closed pipe fails here without ending the process.
   void CatchSignals() override { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }
 

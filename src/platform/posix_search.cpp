@@ -1,6 +1,6 @@
 // The POSIX directory search: the names of one directory that match the
-// pattern, in byte order; what a preview may ask of the directory; and the
-// subdirectories that a walk enters.
+// pattern; what a preview may ask of the directory; and the subdirectories
+// that a walk enters.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,9 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -27,36 +25,6 @@ bool IsSameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
 }
 
-// The matching names of one directory, read to the end and then given in
-// byte order, so that a run's report reads in order and its outcome never
-// depends on the file system's own order. The names sit one after another
-// in one block; the sort moves 16-byte keys (the first eight bytes of a
-// name, big-endian, and its place in the block), so that nearly every
-// comparison is settled without reading the block.
-struct SortedNames {
-  std::vector<char> bytes;
-  struct Key {
-    uint64_t head;
-    uint32_t at;
-  };
-  std::vector<Key> order;
-  size_t next = 0;
-};
-
-uint64_t HeadOf(const char* name) {
-  uint64_t head = 0;
-  for (int i = 0; i < 8 && name[i] != 0; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
-  return head;
-}
-
-void SortNames(SortedNames& names) {
-  const char* bytes = names.bytes.data();
-  std::sort(names.order.begin(), names.order.end(), [bytes](const SortedNames::Key& a, const SortedNames::Key& b) {
-    if (a.head != b.head) return a.head < b.head;
-    return std::strcmp(bytes + a.at, bytes + b.at) < 0;
-  });
-}
-
 class PosixSearch : public DirectorySearch {
  public:
   // The locale stays as it is for the whole search, so the character type
@@ -66,14 +34,14 @@ class PosixSearch : public DirectorySearch {
   ~PosixSearch() override { closedir(dir_); }
 
   bool NextName(char* name, size_t capacity) override {
-    if (!namesRead_) ReadNames(capacity);
-    if (names_.next == names_.order.size()) {
-      names_ = SortedNames();  // given out: the run keeps its own copies
-      return false;
+    while (const dirent* entry = readdir(dir_)) {
+      if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
+      size_t length = std::strlen(entry->d_name);
+      if (length >= capacity) continue;  // a name no name buffer holds is passed over
+      std::memcpy(name, entry->d_name, length + 1);
+      return true;
     }
-    const char* found = names_.bytes.data() + names_.order[names_.next++].at;
-    std::memcpy(name, found, std::strlen(found) + 1);
-    return true;
+    return false;
   }
 
   // Names are bytes here, given as they are stored.
@@ -130,7 +98,6 @@ class PosixSearch : public DirectorySearch {
   bool ReadSubdirectories(std::vector<std::string>& names) override {
     names.clear();
     int dirFd = dirfd(dir_);
-    rewinddir(dir_);
     errno = 0;
     while (const dirent* entry = readdir(dir_)) {
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
@@ -141,8 +108,9 @@ class PosixSearch : public DirectorySearch {
       }
       errno = 0;
     }
-    if (errno != 0) return false;
-    std::sort(names.begin(), names.end());
+    bool complete = errno == 0;
+    rewinddir(dir_);  // for the names that NextName gives next
+    if (!complete) return false;
     subdirectories_ = names;
     return true;
   }
@@ -162,20 +130,6 @@ class PosixSearch : public DirectorySearch {
   }
 
  private:
-  // Names longer than a name buffer cannot be given; they are passed over.
-  void ReadNames(size_t capacity) {
-    namesRead_ = true;
-    rewinddir(dir_);
-    while (const dirent* entry = readdir(dir_)) {
-      if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
-      size_t length = std::strlen(entry->d_name);
-      if (length >= capacity) continue;
-      names_.order.push_back({HeadOf(entry->d_name), static_cast<uint32_t>(names_.bytes.size())});
-      names_.bytes.insert(names_.bytes.end(), entry->d_name, entry->d_name + length + 1);
-    }
-    SortNames(names_);
-  }
-
   // Asked once, on the first question: renaming needs the right to write to
   // and search the directory, on a file system mounted for writing, and a
   // new name no longer than the file system holds.
@@ -219,8 +173,6 @@ class PosixSearch : public DirectorySearch {
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
   dev_t startDevice_;  // the walk enters no other file system
-  bool namesRead_ = false;
-  SortedNames names_;
   std::vector<std::string> subdirectories_;  // as ReadSubdirectories gave them last
   bool listingRead_ = false;
   bool listingComplete_ = false;

@@ -1,5 +1,7 @@
 #include "run/rename_run.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,7 +118,15 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       ReportFolderNotRead(walk, shownFolder);
       return true;
     }
-    for (size_t i = 0; i < subdirectories.size() && !walk.platform.StopRequested(); ++i) {
+    std::vector<size_t> visits(subdirectories.size());
+    for (size_t i = 0; i < visits.size(); ++i) visits[i] = i;
+    if (walk.platform.NamesInByteOrder()) {
+      std::sort(visits.begin(), visits.end(), [&subdirectories](size_t a, size_t b) {
+        return std::strcmp(subdirectories[a].c_str(), subdirectories[b].c_str()) < 0;
+      });
+    }
+    for (size_t visit = 0; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
+      size_t i = visits[visit];
       std::string path = folder + subdirectories[i];
       std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(i);
       if (subdirectory == nullptr) {
@@ -127,15 +137,26 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     }
   }
   NameList list;
-  if (!CollectNames(walk, search, list)) {
+  std::unique_ptr<SortedName[]> sorted;
+  if (!CollectNames(walk, search, list) ||
+      (walk.platform.NamesInByteOrder() && (sorted = NamesInByteOrder(list)) == nullptr)) {
     ReleaseNameList(list);
     return false;
   }
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
-  const char* entry = list.bytes;
-  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i, entry = NextName(entry)) {
-    HandleEntry(walk, search, folder, entry);
+  const char* next = list.bytes;
+  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i) {
+    const char* name = next;
+    if (sorted == nullptr) {
+      next = NextName(next);
+    } else {
+      // In byte order the names lie scattered over the list's block: the
+      // name a few entries ahead is fetched from memory meanwhile.
+      if (i + 8 < list.count) __builtin_prefetch(sorted[i + 8].name);
+      name = sorted[i].name;
+    }
+    HandleEntry(walk, search, folder, name);
   }
   ReleaseNameList(list);
   return true;

@@ -269,6 +269,26 @@ TEST_F(RenameRun, WalkRenamesContentsBeforeTheirDirectory) {
   EXPECT_EQ(renamed.subdirectories[0].entries, std::vector<std::string>{"b3"});
 }
 
+// Where the platform asks for byte order, the names and the subdirectories
+// of each directory are handled in it, whatever the search's own order.
+TEST_F(RenameRun, ByteOrderDecidesTheOrderOfNamesAndSubdirectories) {
+  platform.byteOrder = true;
+  platform.directory.subdirectories = {Folder("zd", {"a9"}), Folder("Zd", {"a8"})};
+  EXPECT_EQ(Run({"b.txt", "a.txt", "B.txt", "a", "zd", "Zd"}, Subdirectories(Options("*", {{"b", "c"}, {"a", "b"}}))),
+            "Zd/a8 -> Zd/b8\n"
+            "zd/a9 -> zd/b9\n"
+            "B.txt does not need to be renamed\n"
+            "Zd does not need to be renamed\n"
+            "a -> b\n"
+            "Error: Unable to rename a.txt to b.txt\n"
+            "b.txt -> c.txt\n"
+            "zd does not need to be renamed\n"
+            "\n"
+            "Files renamed:      4\n"
+            "No need to rename:  3\n"
+            "Failed renames:     1\n");
+}
+
 TEST_F(RenameRun, WithoutTheFlagNoSubdirectoryIsEntered) {
   platform.directory.subdirectories = {Folder("adir", {"a2"})};
   EXPECT_EQ(Run({"adir"}, Options("*", {{"a", "b"}})),
