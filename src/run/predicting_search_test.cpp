@@ -63,6 +63,12 @@ const Scenario kScenarios[] = {
      Plain},
     {"a freed name taken once, then refused", {"y3", "x3", "w3"}, {{"y", "z"}, {"x", "y"}, {"w", "y"}}, -1, Plain},
     {"a cycle", {"a1", "b1"}, {{"a", "_"}, {"b", "a"}, {"_", "b"}}, -1, Plain},
+    // a1 finds b1 on disk, so the index of old names is built there; x1
+    // leaves its name after that, and y1 takes it.
+    {"a name freed after the old names were first asked about", {"a1", "b1", "x1", "y1"},
+     {{"a", "b"}, {"x", "z"}, {"y", "x"}}, -1, Plain},
+    // The key of t37 has a hash tag that an empty slot could be taken for.
+    {"two names onto one", {"o37", "p37"}, {{"o", "t"}, {"p", "t"}}, -1, Plain},
     {"ten names onto one", Numbered("f", 10), {}, 1, Plain},
     {"rewrite failures, a too-long outcome and a separator", {"abc", kLong, "a_b", ".profile"},
      {{"a", "aa"}, {"_", "/"}}, 5, Plain},
