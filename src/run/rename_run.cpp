@@ -19,6 +19,7 @@ struct Walk {
   bool separators[256];  // asked for every byte of every new name
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
+  bool outOfMemory = false;   // the preview's record of its renames could not grow
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -85,6 +86,8 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   if (!HoldsPathSeparator(walk, result) && search.Rename(name, result, strandedAs)) {
     Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
     ++counters.renamed;
+  } else if (walk.outOfMemory) {
+    return;  // nothing is known of this entry's rename
   } else if (!strandedAs.empty()) {
     std::string shownStranded;
     Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
@@ -108,7 +111,7 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // never enters a directory that this run made or renamed. `folder` is the
 // directory's path from the start with a separator at its end ("" for the
 // start); `shownFolder` names it in a line of its own. False when memory ran
-// out.
+// out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
   if (walk.options.subdirectories) {
     std::vector<std::string> subdirectories;
@@ -134,11 +137,12 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* entry = list.bytes;
-  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i, entry = NextName(entry)) {
+  for (size_t i = 0; i < list.count && !walk.platform.StopRequested() && !walk.outOfMemory;
+       ++i, entry = NextName(entry)) {
     HandleEntry(walk, search, folder, entry);
   }
   ReleaseNameList(list);
-  return true;
+  return !walk.outOfMemory;
 }
 
 // The pattern's directory part as typed, or "." when it has none.
@@ -157,7 +161,7 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search));
+  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {
