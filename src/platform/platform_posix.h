@@ -48,6 +48,9 @@ enum class RenameOutcome {
   kDone,
   kTaken,   // an entry answers to the new name; nothing was changed
   kFailed,  // nothing was changed
+  // The new name was linked to the entry, and then neither the old name nor
+  // the new link could be removed: the entry bears both names.
+  kBothNames,
 };
 
 // Renames `from` to `to` inside the directory `dirFd` without replacing an
@@ -64,7 +67,8 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 // an entry onto its own other spelling does nothing: through a temporary
 // name in the same directory, each step without replacing. When the entry
 // could be neither renamed nor stepped back, `strandedAs` is the name it
-// bears now.
+// bears now; when a step left it with two names, both, the first ended by a
+// NUL byte.
 RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs);
 
 // posix_search.cpp: the directory search and the walk.

@@ -82,10 +82,13 @@ class PosixSearch : public DirectorySearch {
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     int dirFd = dirfd(dir_);
     RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
-    if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
+    if (outcome == RenameOutcome::kBothNames) {
+      strandedAs.assign(from).push_back(0);
+      strandedAs.append(to);
+    } else if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
       outcome = RenameThroughTemporaryName(dirFd, from, to, strandedAs);
-      if (!strandedAs.empty()) NoteRename(from, strandedAs.c_str());
     }
+    if (!strandedAs.empty()) NoteStranded(from, strandedAs);
     if (outcome != RenameOutcome::kDone) return false;
     NoteRename(from, to);
     return true;
@@ -213,6 +216,15 @@ class PosixSearch : public DirectorySearch {
     if (!listingRead_) return;
     listing_.erase(from);
     listing_.insert(to);
+  }
+
+  // The entry `from` bears the name, or the two names, of `strandedAs` now.
+  void NoteStranded(const char* from, const std::string& strandedAs) {
+    if (!listingRead_) return;
+    listing_.erase(from);
+    listing_.insert(strandedAs.c_str());
+    size_t second = std::strlen(strandedAs.c_str()) + 1;
+    if (second < strandedAs.size()) listing_.insert(strandedAs.c_str() + second);
   }
 
   DIR* dir_;

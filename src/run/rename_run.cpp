@@ -1,5 +1,6 @@
 #include "run/rename_run.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,17 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   } else if (walk.outOfMemory) {
     return;  // nothing is known of this entry's rename
   } else if (!strandedAs.empty()) {
-    std::string shownStranded;
-    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(oldName), Text(newName), Text(Shown(folder, strandedAs.c_str(), shownStranded))});
+    std::string shownStranded, shownSecond;
+    const char* stranded = Shown(folder, strandedAs.c_str(), shownStranded);
+    size_t second = std::strlen(strandedAs.c_str()) + 1;
+    if (second < strandedAs.size()) {
+      Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+            {Text(oldName), Text(newName), Text(stranded),
+             Text(Shown(folder, strandedAs.c_str() + second, shownSecond))});
+    } else {
+      Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+            {Text(oldName), Text(newName), Text(stranded)});
+    }
     ++counters.failed;
   } else {
     Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});

@@ -3,7 +3,7 @@
 Each case is judged by what must hold on any file system: every entry is
 reported exactly once; each "old -> new" line is true on disk (the directory
 lists exactly the new name, with the old entry's contents, and no longer the
-old name); each failed entry keeps its name, or sits under the temporary name
+old name); each failed entry keeps its name, or bears the name or the two names
 its line gives; nothing is replaced; and the summary counts the lines. The
 counts pin the outcome where it is the same in any directory order; where a
 file system folds letter case, a case variant is a collision.
@@ -15,7 +15,7 @@ from cases import BANNER, Case, Dir
 from hostile_cases import work
 
 RENAMED = re.compile(rb"(.+) -> (.+)")
-FAILED = re.compile(rb"Error: Unable to rename (.+) to (\S+)(?:; it is now named (.+))?")
+FAILED = re.compile(rb"Error: Unable to rename (.+) to (\S+)(?:; it is now named (?:both (\S+) and (\S+)|(\S+)))?")
 NO_NEED = re.compile(rb"(.+) does not need to be renamed")
 
 
@@ -40,9 +40,12 @@ def true_on_disk(before, counts):
                 reported.append(old)
                 tally[0] += 1
             elif failed:
-                old, _, stranded = failed.groups()
-                if stranded is not None and old in expect:
-                    expect[stranded] = expect.pop(old)
+                old, _, first, second, stranded = failed.groups()
+                names = [first, second] if first is not None else [stranded] if stranded is not None else []
+                if names and old in expect:
+                    entry = expect.pop(old)
+                    for name in names:
+                        expect[name] = entry
                 reported.append(old)
                 tally[2] += 1
             elif no_need:
@@ -124,4 +127,11 @@ def cases(folds=False, directories_move=True, directories_filled=True):
         case("a change of letter case that can neither finish nor step back", ["/R", "a", "A", "*"],
              {"abc": "file"}, two_steps, fault="fail-rename .quibr- Abc;fail-rename .quibr- abc",
              stranded=folds),
+        # Without RENAME_NOREPLACE a file is renamed by a new link: where
+        # neither name can be removed after it, the entry bears both, as its
+        # line says. A file system without links renames it plainly.
+        case("a new link that cannot be removed again", ["/R", "a", "c", "*"], {"a1": "A1"},
+             [0, 0, 1], [1, 0, 0], fault="no-flag;unlink-busy a1;unlink-busy c1"),
+        case("a change of letter case whose temporary link cannot be removed again", ["/R", "a", "A", "*"],
+             {"abc": "file"}, [0, 0, 1], [1, 0, 0], fault="no-flag;unlink-busy abc;unlink-busy .quibr-*"),
     ]
