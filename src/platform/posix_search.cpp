@@ -125,8 +125,20 @@ class PosixSearch : public DirectorySearch {
     return fstatat(dirfd(dir_), from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
   }
 
-  // Names are byte strings here.
-  void NameKey(const char* name, std::string& key) const override { key.assign(name); }
+  // Byte for byte where the directory tells letter case apart; else without
+  // regard to it, as the same-entry rule compares. Decided on the first
+  // question, from the names read.
+  void NameKey(const char* name, std::string& key) const override {
+    if (!foldingKnown_) {
+      foldingKnown_ = true;
+      foldsCase_ = DirectoryFoldsCase(dirfd(dir_), caseProbe_);
+    }
+    if (foldsCase_) {
+      LetterCaseKey(name, key);
+    } else {
+      key.assign(name);
+    }
+  }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links and mount points of other file systems are not entered.
@@ -170,6 +182,7 @@ class PosixSearch : public DirectorySearch {
     namesRead_ = true;
     rewinddir(dir_);
     while (const dirent* entry = readdir(dir_)) {
+      NoteForCaseProbe(caseProbe_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
       if (length >= capacity) continue;
@@ -241,6 +254,9 @@ class PosixSearch : public DirectorySearch {
   bool directoryWritable_ = false;
   bool stickyRuleApplies_ = false;
   size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
+  CaseProbe caseProbe_;  // of the names read
+  mutable bool foldingKnown_ = false;
+  mutable bool foldsCase_ = false;
 };
 
 }  // namespace
