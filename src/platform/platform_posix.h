@@ -61,6 +61,7 @@ struct CaseProbe {
   std::string name;  // empty: no name read has another letter case
   std::string variant;
   bool variantListed = false;
+  int namesBeyondAscii = 0;  // asked about before `name` was found
 };
 
 // Notes a name that the directory's reading gave.

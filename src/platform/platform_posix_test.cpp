@@ -177,6 +177,35 @@ TEST(PosixLetterCase, OtherLetterCase) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+// The entry the probe asks about under its other spelling: the first name
+// read with a letter case, and whether that spelling is listed itself.
+TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const std::string kanji = "\xE6\xBC\xA2";  // no letter case
+  struct {
+    std::vector<std::string> names;
+    const char* probed;  // "": none
+    bool variantListed;
+  } cases[] = {
+      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true},
+      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false},
+      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true},
+      {{"1", "2"}, "", false},
+  };
+  for (const auto& c : cases) {
+    CaseProbe probe;
+    for (const std::string& name : c.names) NoteForCaseProbe(probe, name.c_str());
+    EXPECT_EQ(probe.name, c.probed);
+    EXPECT_EQ(probe.variantListed, c.variantListed) << c.probed;
+  }
+  // Past 64 names beyond ASCII without a letter case, the probe gives up.
+  CaseProbe probe;
+  for (int i = 0; i < 64; ++i) NoteForCaseProbe(probe, (kanji + std::to_string(i)).c_str());
+  NoteForCaseProbe(probe, "abc");
+  EXPECT_EQ(probe.name, "");
+  std::setlocale(LC_CTYPE, "C");
+}
+
 // The preview's key is the directory's comparison: here, where case is told
 // apart, the bytes, whatever letters the names hold or lack.
 TEST_F(PosixPlatform, NamesAreKeyedAsTheDirectoryComparesThem) {

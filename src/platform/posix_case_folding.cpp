@@ -7,8 +7,8 @@
 // case (the test by which a rename takes a change of case for the same
 // entry, which holds on FUSE file systems that give one entry another inode
 // number under each spelling); when it has no entry of that name, it tells
-// case apart. Only where no name read has another letter case, or the
-// look-ups fail, do the directory's casefold attribute (ext4, f2fs, tmpfs)
+// case apart. Only where the names read give no such spelling (or the
+// look-ups fail) do the directory's casefold attribute (ext4, f2fs, tmpfs)
 // and the file system's type (FAT and exFAT by the kernel's drivers) decide;
 // failing those, names are told apart byte for byte, as the rename's test
 // would take two names without such an answer.
@@ -54,12 +54,24 @@ bool OnFileSystemThatFoldsCase(int dirFd) {
 
 }  // namespace
 
+// A name of ASCII bytes alone needs no locale to tell whether it has a
+// letter; the names beyond ASCII asked about are bounded, so that a
+// directory of names without letter case is read no slower than any other.
 void NoteForCaseProbe(CaseProbe& probe, const char* name) {
-  if (probe.name.empty()) {
-    if (OtherLetterCase(name, probe.variant)) probe.name = name;
-  } else if (!probe.variantListed && std::strcmp(probe.variant.c_str(), name) == 0) {
-    probe.variantListed = true;
+  constexpr int kMostNamesBeyondAscii = 64;
+  if (!probe.name.empty()) {
+    if (!probe.variantListed && std::strcmp(probe.variant.c_str(), name) == 0) probe.variantListed = true;
+    return;
   }
+  if (probe.namesBeyondAscii == kMostNamesBeyondAscii) return;  // given up
+  bool ascii = true, letter = false;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
+    if (*p >= 0x80) ascii = false;
+    if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) letter = true;
+  }
+  if (ascii && !letter) return;
+  if (!ascii) ++probe.namesBeyondAscii;
+  if (OtherLetterCase(name, probe.variant)) probe.name = name;
 }
 
 bool DirectoryFoldsCase(int dirFd, const CaseProbe& probe) {
