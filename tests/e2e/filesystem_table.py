@@ -182,6 +182,10 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         # abc is taken there, and free elsewhere.
         pair("a change of letter case, then the old spelling", ["/R", "a", "A", "/R", "x", "a", "*"],
              {"abc": "1", "xbc": "2"}, folded),
+        # The walk: each directory with the names of its own; only files are
+        # renamed, which every file system here allows.
+        pair("the walk through subdirectories", ["/S", "/R", "a", "A", "/R", "x", "a", "*"],
+             {"a1": "1", "d": Dir({"a2": "2", "x2": "x", "e": Dir({"a3": "3", "x1": "x"})})}, checked=False),
     ] + ([
         # The preview cannot foresee that overlayfs refuses to rename a
         # directory of its lower layer.
