@@ -60,6 +60,8 @@ class FakePlatform : public Platform {
   void EndIfStopRequested() override {}
   std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
                                                size_t capacity) override;
+  // Only the ASCII letters have another case here.
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override;
 };
 
 #endif  // QUIBR_PLATFORM_PLATFORM_FAKE_H_

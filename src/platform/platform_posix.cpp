@@ -85,6 +85,8 @@ bool LocaleMapsHighBytesToControls() {
   return true;
 }
 
+}  // namespace
+
 // The C and POSIX locales have a single-byte character type, while their
 // names count as UTF-8 (see CodePageOfCodeset). There the match runs under a
 // UTF-8 character type, so that '?' and '[...]' take whole characters, as /T
@@ -95,6 +97,8 @@ locale_t UnderUtf8Locale() {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
   return utf8;
 }
+
+namespace {
 
 // FNM_PERIOD: a leading dot must be matched explicitly, as the shell's glob
 // does. `utf8`: the character type to match under (UnderUtf8Locale), or
@@ -414,6 +418,10 @@ class PosixPlatform : public Platform {
     std::unique_ptr<DirectorySearch> search(new PosixSearch(dir, component));
     if (!search->NextName(name, capacity)) return nullptr;
     return search;
+  }
+
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
+    return MapLetterCaseInLocale(model_, text, upper, result, capacity);
   }
 
  private:

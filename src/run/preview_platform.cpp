@@ -75,6 +75,10 @@ class PreviewPlatform : public Platform {
     return std::unique_ptr<DirectorySearch>(new PredictingSearch(system_, std::move(search)));
   }
 
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
+    return system_.MapLetterCase(text, upper, result, capacity);
+  }
+
  private:
   Platform& system_;
   bool separators_[256];

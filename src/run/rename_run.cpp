@@ -42,7 +42,7 @@ void HandleEntry(const Platform& platform, DirectorySearch& search, const char* 
   }
   const CharModel& model = platform.NameModel();
   char result[kNameBufferSize];
-  switch (RewriteEntry(name, options, model, result, out)) {
+  switch (RewriteEntry(name, options, model, platform, result, out)) {
     case EntryDecision::kRewriteFailed:
       Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(name)});
       ++counters.failed;
