@@ -62,7 +62,7 @@ bool MapLetterCaseInLocale(const CharModel& model, const char* text, bool upper,
     size_t mappedLength = 0;
     if (utf8) {
       mappedLength = MapWideCharacter(p, length, upper, mapped);
-    } else if (length == 1 && !StartsWithLeadByte(model, p)) {
+    } else if (length == 1) {
       mappedLength = MapByte(model, *p, upper, mapped);
     }
     fits = mappedLength == 0 ? Append(result, capacity, &used, p, length)
