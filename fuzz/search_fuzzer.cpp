@@ -98,20 +98,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string pattern = directory + "/" + component;
   std::unique_ptr<char[]> name(new char[kNameBufferSize]);
   std::multiset<std::string> found;
-  std::unique_ptr<DirectorySearch> search = platform->StartSearch(pattern.c_str(), name.get(), kNameBufferSize);
-  const bool matched = search != nullptr;
-  if (matched) {
-    do {
+  std::unique_ptr<DirectorySearch> search = platform->OpenSearch(pattern.c_str());
+  if (search != nullptr) {
+    while (search->NextName(name.get(), kNameBufferSize)) {
       Require(std::memchr(name.get(), 0, kNameBufferSize) != nullptr, "a found name stays within the name buffer");
       found.insert(name.get());
-    } while (search->NextName(name.get(), kNameBufferSize));
+    }
     search.reset();
   }
   Require(std::set<std::string>(found.begin(), found.end()).size() == found.size(), "no entry comes back twice",
           component);
   Require(std::set<std::string>(found.begin(), found.end()) == expected,
           "the search returns exactly the matching entries", component);
-  Require(!matched == expected.empty(), "the search fails exactly when nothing matches", component);
 
   for (const auto& entry : made) {
     const std::string path = directory + "/" + entry.first;

@@ -100,6 +100,8 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     currentFlag = FlagLetter(argument);
     if (currentFlag == 'L') {
       options->listOnly = true;
+    } else if (currentFlag == 'S') {
+      options->subdirectories = true;
     } else if (currentFlag == 'R' || currentFlag == 'D' || currentFlag == 'C') {
       // The operation slots are fixed; a 21st operation is refused up front.
       if (options->operationCount == kMaxOperations) {

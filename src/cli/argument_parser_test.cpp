@@ -126,6 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/L", "*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"/L", "/D", "x"}, "Error: No files specified.\n"},
         RefusalCase{{"/L", "/R", "a"}, "Error: Expected argument for flag R\n"},
+        // So is /S.
+        RefusalCase{{"/R", "a", "/S", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
+        RefusalCase{{"/T", "/s", "*"}, "Error: Expected argument for flag T, found new flag.\n"},
+        RefusalCase{{"/S", "/L", "*"}, "Error: No flags specified, nothing to do.\n"},
+        RefusalCase{{"/S", "/D", "x"}, "Error: No files specified.\n"},
         // Patterns that the shell expanded: every other refusal comes first.
         RefusalCase{{"/R", "a", "o", "Avalanche.mp3", "Lambada.mp3", "Tovarn.mp3"},
                     "Error: Files are already specified as Avalanche.mp3\n"
@@ -175,6 +180,7 @@ TEST(Parser, ListOnlyStandsAnywhereAndOnceOrMore) {
     ASSERT_TRUE(parsed.accepted);
     EXPECT_EQ(parsed.printed, "");
     EXPECT_TRUE(parsed.options.listOnly);
+    EXPECT_FALSE(parsed.options.subdirectories);
     EXPECT_EQ(parsed.options.operationCount, 1);
     EXPECT_STREQ(parsed.options.operations[0].search, "x");
     EXPECT_STREQ(parsed.options.filePattern, "*");
@@ -262,3 +268,18 @@ TEST(DecimalValue, ParsesLikeTheCLibrary) {
 }
 
 }  // namespace
+
+TEST(Parser, SubdirectoriesStandAnywhereAndOnceOrMore) {
+  EXPECT_FALSE(Parse({"/D", "x", "*"}).options.subdirectories);
+  for (std::vector<std::string> arguments : {std::vector<std::string>{"/S", "/D", "x", "*"},
+                                             {"/D", "x", "*", "/s"},
+                                             {"/subdirs", "/D", "x", "/S", "*", "/L"}}) {
+    Parsed parsed = Parse(arguments);
+    ASSERT_TRUE(parsed.accepted);
+    EXPECT_EQ(parsed.printed, "");
+    EXPECT_TRUE(parsed.options.subdirectories);
+    EXPECT_EQ(parsed.options.operationCount, 1);
+    EXPECT_STREQ(parsed.options.operations[0].search, "x");
+    EXPECT_STREQ(parsed.options.filePattern, "*");
+  }
+}

@@ -1,11 +1,8 @@
 #include "cli/program.h"
 
-#include <memory>
-
 #include "cli/argument_parser.h"
 #include "cli/help.h"
 #include "cli/program_version.h"
-#include "run/preview_platform.h"
 #include "run/rename_run.h"
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
@@ -18,8 +15,6 @@ int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   }
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
-  if (!options.listOnly) return RunRename(options, platform, out);
-  Print(out, "Preview: no entry is renamed.\n");
-  std::unique_ptr<Platform> preview = PreviewOf(platform);
-  return RunRename(options, *preview, out);
+  if (options.listOnly) Print(out, "Preview: no entry is renamed.\n");
+  return RunRename(options, platform, out);
 }

@@ -4,39 +4,37 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "rewrite/char_model.h"
 
 // What quibr relies on of the operating system, as one value: the program
-// is handed the system's own (`SystemPlatform`), its tests a scripted one,
-// and the preview wraps the system's in one that only predicts the renames.
+// is handed the system's own (`SystemPlatform`), its tests a scripted one.
 
 // A search for the entries of one directory that match a pattern with
 // wildcards. The directory is the pattern's directory part (the current one
-// when it has none); names come back bare, in the directory's own order.
-// The searched directory stays open until the search is destroyed, and the
-// renames act inside it.
+// when it has none), or a subdirectory that a walk opened; names come back
+// bare. The searched directory stays open until the search is destroyed,
+// and the renames act inside it.
 class DirectorySearch {
  public:
   virtual ~DirectorySearch() = default;
 
-  // The next matching name into `name`, a buffer of `capacity` bytes; false
-  // when there are no more or the search cannot go on.
+  // The next matching name (the first, on the first call) into `name`, a
+  // buffer of `capacity` bytes, in the directory's own order; false when
+  // there are no more or the search cannot go on.
   virtual bool NextName(char* name, size_t capacity) = 0;
 
-  // False when the name last given (by the search's start or by NextName)
-  // is not the entry's own name but the nearest text the console's code
-  // page can show, some characters replaced: the entry cannot be renamed by
-  // it.
+  // False when the name last given by NextName is not the entry's own name
+  // but the nearest text the console's code page can show, some characters
+  // replaced: the entry cannot be renamed by it.
   virtual bool NameIsExact() = 0;
 
   // Renames the entry `from` of the searched directory to `to` in the same
   // directory. Never replaces an entry that already bears the new name. On
   // failure the entry keeps its old name, except where a change made in two
   // steps (through a temporary name) could neither be finished nor undone:
-  // `strandedAs` then receives the name that the entry bears now. `from` is
-  // a name this search gave, and the caller keeps that text unchanged until
-  // the search ends (the preview refers to it).
+  // `strandedAs` then receives the name that the entry bears now.
   virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
 
   // What a preview may ask without changing anything.
@@ -56,6 +54,23 @@ class DirectorySearch {
   // the system cannot hold, ...). What cannot be known in advance is taken
   // as allowed.
   virtual bool MayRename(const char* from, const char* to) = 0;
+
+  // Sets `key` to the bytes by which the searched directory tells names
+  // apart: two names denote the same entry name there exactly when their
+  // keys are equal.
+  virtual void NameKey(const char* name, std::string& key) const = 0;
+
+  // The walk through subdirectories (/S).
+
+  // Sets `names` to the subdirectories of the searched directory that a walk
+  // enters, in the directory's own order. It never enters a symbolic link (or
+  // another reparse point), a directory on another device than the walk's
+  // start, or a hidden directory. False when the directory cannot be read.
+  virtual bool ReadSubdirectories(std::vector<std::string>& names) = 0;
+
+  // The same pattern's search in the subdirectory `index` of the names that
+  // ReadSubdirectories gave last; nullptr when it cannot be opened.
+  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) = 0;
 };
 
 class Platform {
@@ -91,9 +106,13 @@ class Platform {
   // True for the bytes that separate the parts of a path.
   virtual bool IsPathSeparator(char c) const = 0;
 
-  // Sets `key` to the bytes by which the file system tells names apart: two
-  // names denote the same entry name exactly when their keys are equal.
-  virtual void NameKey(const char* name, std::string& key) const = 0;
+  // The separator that a path relative to the walk's start is printed with.
+  virtual char ShownSeparator() const = 0;
+
+  // True when the names of a directory are handled in byte order, so that
+  // a report reads in order and a run's outcome never depends on the order
+  // in which the file system keeps them; false: in the search's own order.
+  virtual bool NamesInByteOrder() const = 0;
 
   // From here on a request to stop (SIGINT, SIGTERM and SIGHUP; Ctrl-C and
   // Ctrl-Break on Windows) is only noted, so that the run can finish the
@@ -108,11 +127,9 @@ class Platform {
   // would have ended it uncaught; returns otherwise.
   virtual void EndIfStopRequested() = 0;
 
-  // Starts the search and puts the first matching name into `name` (a
-  // buffer of `capacity` bytes). Returns nullptr when nothing matches or the
-  // pattern cannot be searched.
-  virtual std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
-                                                       size_t capacity) = 0;
+  // Opens the search of `pattern`; nullptr when the pattern cannot be
+  // searched (its directory cannot be opened, or it has no last part).
+  virtual std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) = 0;
 
   // Writes the name text `text` into `result`, a buffer of `capacity` bytes,
   // with every letter in upper case (`upper`) or in lower case, by the

@@ -35,8 +35,8 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
 
 class FakeSearch : public DirectorySearch {
  public:
-  FakeSearch(FakePlatform& platform, const char* pattern)
-      : platform_(platform), directory_(platform.directory), pattern_(pattern) {
+  FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern)
+      : platform_(platform), directory_(directory), pattern_(pattern) {
     directory_.searchOpen = true;
   }
   ~FakeSearch() override {
@@ -49,7 +49,7 @@ class FakeSearch : public DirectorySearch {
       ChangeAfterSearch();
       return false;
     }
-    ++given_;
+    if (static_cast<long>(++given_) == platform_.stopAfterNames) platform_.stopRequested = true;
     lastName_ = name;
     return true;
   }
@@ -92,6 +92,24 @@ class FakeSearch : public DirectorySearch {
     return !Holds(directory_.refused, from);
   }
 
+  void NameKey(const char* name, std::string& key) const override { key = Folded(directory_, name); }
+
+  bool ReadSubdirectories(std::vector<std::string>& names) override {
+    names.clear();
+    for (const FakeDirectory& subdirectory : directory_.subdirectories) names.push_back(subdirectory.name);
+    listed_ = names;
+    return true;
+  }
+
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
+    for (FakeDirectory& subdirectory : directory_.subdirectories) {
+      if (subdirectory.name != listed_[index]) continue;
+      if (subdirectory.unreadable) return nullptr;
+      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str()));
+    }
+    return nullptr;  // renamed or gone since it was listed
+  }
+
  private:
   // Reads on from where the last name was found, in the listing as it is now.
   bool NextMatchingName(char* name, size_t capacity) {
@@ -108,6 +126,9 @@ class FakeSearch : public DirectorySearch {
   }
 
   void Move(const std::string& from, const std::string& to) {
+    for (FakeDirectory& subdirectory : directory_.subdirectories) {
+      if (subdirectory.name == from) subdirectory.name = to;
+    }
     std::vector<std::string>& entries = directory_.entries;
     entries.erase(std::remove(entries.begin(), entries.end(), from), entries.end());
     entries.erase(std::remove(entries.begin(), entries.end(), to), entries.end());
@@ -129,6 +150,7 @@ class FakeSearch : public DirectorySearch {
   FakeDirectory& directory_;
   std::string pattern_;
   std::string lastName_;
+  std::vector<std::string> listed_;  // the subdirectories as last read
   size_t next_ = 0;
   size_t given_ = 0;
   unsigned long endlessCount_ = 0;
@@ -136,14 +158,9 @@ class FakeSearch : public DirectorySearch {
 
 }  // namespace
 
-void FakePlatform::NameKey(const char* name, std::string& key) const { key = Folded(directory, name); }
-
-std::unique_ptr<DirectorySearch> FakePlatform::StartSearch(const char* pattern, char* name,
-                                                           size_t capacity) {
+std::unique_ptr<DirectorySearch> FakePlatform::OpenSearch(const char* pattern) {
   if (*pattern == 0) return nullptr;
-  std::unique_ptr<DirectorySearch> search(new FakeSearch(*this, pattern));
-  if (!search->NextName(name, capacity)) return nullptr;
-  return search;
+  return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, directory, pattern));
 }
 
 bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const {

@@ -8,14 +8,19 @@
 
 #include "platform/platform.h"
 
-// A scripted stand-in for the platform, for tests of the run: one directory
-// held in memory. Its search matches '*' as any run of bytes and every other
-// byte as itself, reads the listing as it is at each step (as a real
-// directory does), and never replaces an entry when renaming; a renamed entry
-// moves to the end of the listing. The faults are what another process or
-// the system can do to a real run.
+// A scripted stand-in for the platform, for tests of the run: a tree of
+// directories held in memory. Its search matches '*' as any run of bytes and
+// every other byte as itself, reads the listing as it is at each step (as a
+// real directory does), and never replaces an entry when renaming; a
+// renamed entry moves to the end of the listing. The faults are what another
+// process or the system can do to a real run.
 struct FakeDirectory {
+  std::string name;                       // in its parent, for a subdirectory
   std::vector<std::string> entries;       // in the directory's own order
+  // The subdirectories a walk enters, in its order; each is an entry too,
+  // and renaming that entry renames the subdirectory.
+  std::vector<FakeDirectory> subdirectories;
+  bool unreadable = false;                // it cannot be opened as a subdirectory
   std::map<std::string, int> renameError; // renames of these entries fail with this errno
   std::vector<std::string> renameCalls;   // "from>to" for each rename asked for
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry
@@ -42,10 +47,12 @@ class FakePlatform : public Platform {
   bool terminal = false;
   bool stopRequested = false;
   int stopAfterRenames = -1;  // a request to stop arrives during this rename (1 = the first)
+  long stopAfterNames = -1;   // a request to stop arrives as the search gives this name (1 = the first)
   int renamesAsked = 0;
   bool highControls = false;
   bool shellExpands = true;
   bool argumentsExact = true;
+  bool byteOrder = false;  // the run sorts the names, as on POSIX
 
   void PrepareArguments(int&, char**&) override {}
   bool ArgumentsHeldExactly() const override { return argumentsExact; }
@@ -54,12 +61,13 @@ class FakePlatform : public Platform {
   bool HighBytesAreControls() const override { return highControls; }
   bool ShellExpandsWildcards() const override { return shellExpands; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
-  void NameKey(const char* name, std::string& key) const override;
+  char ShownSeparator() const override { return '/'; }
+  bool NamesInByteOrder() const override { return byteOrder; }
   void CatchSignals() override {}
   bool StopRequested() const override { return stopRequested; }
   void EndIfStopRequested() override {}
-  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
-                                               size_t capacity) override;
+  // Searches `directory` whatever the pattern's directory part.
+  std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override;
   // Only the ASCII letters have another case here.
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override;
 };

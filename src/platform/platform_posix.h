@@ -2,16 +2,48 @@
 #define QUIBR_PLATFORM_PLATFORM_POSIX_H_
 
 #include <locale.h>
+#include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
+#include <string>
 
+#include "platform/platform.h"
 #include "rewrite/char_model.h"
 
-// Parts of the POSIX layer that its own tests and the benchmarks reach
-// directly, and that its files share.
+// The parts of the POSIX layer, each file one concern, and what of them its
+// own tests and the benchmarks reach directly.
 
-// True when the bare `name` matches the search's wildcard `pattern`.
+// posix_locale.cpp: the locale's encoding, the pattern match, letter case.
+
+// The ANSI code page number that stands for a locale codeset name, or 0
+// when the name is none of the built-in ones.
+int CodePageOfCodeset(const char* codeset);
+
+// The model of the process's locale (set from the environment here), which
+// stands for the system's ANSI code page.
+CharModel ModelOfLocale();
+
+// True when the locale's single-byte codeset has the C1 controls at the
+// bytes 0x80-0x9F, as the ISO 8859 family has.
+bool LocaleMapsHighBytesToControls();
+
+// The C and POSIX locales have a single-byte character type, while their
+// names count as UTF-8. There the match and the comparison of letter case
+// run under a UTF-8 character type, which this gives; nullptr: the
+// process's own locale decides.
+locale_t UnderUtf8Locale();
+
+// True when the bare `name` matches the search's wildcard `pattern`, under
+// the character type `matchLocale` (UnderUtf8Locale()).
+bool MatchUnder(locale_t matchLocale, const char* pattern, const char* name);
 bool NameMatchesPattern(const char* pattern, const char* name);
+
+// True when the names differ in letter case only, character by character in
+// the locale's encoding (bytes that form no character must be equal).
+bool EqualButForLetterCase(const char* a, const char* b);
+
+// posix_rename.cpp: renaming without ever replacing an entry.
 
 enum class RenameOutcome {
   kDone,
@@ -29,18 +61,20 @@ RenameOutcome RenameWithoutReplacing(int dirFd, const char* from, const char* to
 // the file system has no hard links, by a check and then the rename.
 RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to);
 
-// True when the names differ in letter case only, character by character in
-// the locale's encoding (bytes that form no character must be equal).
-bool EqualButForLetterCase(const char* a, const char* b);
+// A change of letter case on a file system that folds case, where renaming
+// an entry onto its own other spelling does nothing: through a temporary
+// name in the same directory, each step without replacing. When the entry
+// could be neither renamed nor stepped back, `strandedAs` is the name it
+// bears now.
+RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs);
 
-// The ANSI code page number that stands for a locale codeset name, or 0
-// when the name is none of the built-in ones.
-int CodePageOfCodeset(const char* codeset);
+// posix_search.cpp: the directory search and the walk.
 
-// The character type that the C and POSIX locales read names under: UTF-8,
-// as their names count (see CodePageOfCodeset); nullptr in any other locale,
-// whose own character type holds.
-locale_t UnderUtf8Locale();
+// The search of the entries of the directory `directory` that match
+// `namePattern`; nullptr when the directory cannot be opened.
+std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern);
+
+// posix_letter_case.cpp: the letters of /C.
 
 // Platform::MapLetterCase in the process's locale, whose character model is
 // `model`: under UTF-8 each well-formed character by towlower/towupper,
@@ -48,5 +82,12 @@ locale_t UnderUtf8Locale();
 // double-byte one each single-byte character so, two-byte ones left as they
 // are.
 bool MapLetterCaseInLocale(const CharModel& model, const char* text, bool upper, char* result, size_t capacity);
+
+// posix_signals.cpp: requests to stop.
+
+void CatchStopSignals();
+bool StopSignalNoted();
+// Ends the process as the noted signal would have; returns when none was.
+void EndByNotedStopSignal();
 
 #endif  // QUIBR_PLATFORM_PLATFORM_POSIX_H_

@@ -41,10 +41,9 @@ class PosixPlatform : public testing::Test {
   std::vector<std::string> Search(const std::string& pattern) {
     std::vector<std::string> names;
     char name[260];
-    std::unique_ptr<DirectorySearch> search = platform->StartSearch(pattern.c_str(), name, sizeof name);
+    std::unique_ptr<DirectorySearch> search = platform->OpenSearch(pattern.c_str());
     if (search == nullptr) return names;
-    do names.push_back(name);
-    while (search->NextName(name, sizeof name));
+    while (search->NextName(name, sizeof name)) names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -77,8 +76,7 @@ TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
   MakeFile("xyz", "X");
   mkdir((dir + "/d").c_str(), 0755);
   symlink("a", (dir + "/link").c_str());
-  char name[260];
-  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
+  std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
   std::string strandedAs;
   EXPECT_FALSE(search->Rename("a", "b", strandedAs));
@@ -132,8 +130,7 @@ TEST_F(PosixPlatform, SameEntryByInodeOnlyWithoutSecondLink) {
   MakeFile("h");
   link((dir + "/h").c_str(), (dir + "/H").c_str());
   mkdir((dir + "/d").c_str(), 0755);
-  char name[260];
-  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
+  std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
   EXPECT_FALSE(search->NamesSameEntry("h", "H"));
   EXPECT_TRUE(search->NamesSameEntry("d", "d"));
@@ -163,8 +160,7 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
 TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
   MakeFile("a", "A");
   MakeFile("b", "B");
-  char name[260];
-  std::unique_ptr<DirectorySearch> search = platform->StartSearch((dir + "/*").c_str(), name, sizeof name);
+  std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
   EXPECT_TRUE(search->EntryExists("a"));
   EXPECT_FALSE(search->EntryExists("c"));

@@ -170,16 +170,32 @@ bool MapLetterCaseOfConsoleText(const char* text, bool upper, char* result, size
   return true;
 }
 
+constexpr DWORD kNotEntered = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// A directory that a walk enters: not a reparse point (a link, a junction or
+// a mounted folder, whatever it points at), hidden or a system folder.
+bool EnteredByWalk(DWORD attributes) {
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & kNotEntered) == 0;
+}
+
+bool IsDotName(const wchar_t* name) {
+  return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
+
 class Win32Search : public DirectorySearch {
  public:
-  Win32Search(HANDLE handle, const WIN32_FIND_DATAW& found, std::wstring directory, std::u16string namePattern)
-      : handle_(handle), found_(found), directory_(std::move(directory)), namePattern_(std::move(namePattern)) {}
-  ~Win32Search() override { FindClose(handle_); }
+  // `searchedPart`: the pattern's last part as the path rules left it, the
+  // part that the system's search matches in each directory.
+  Win32Search(std::wstring directory, std::u16string namePattern, std::wstring searchedPart)
+      : directory_(std::move(directory)), namePattern_(std::move(namePattern)), searchedPart_(std::move(searchedPart)) {}
+  ~Win32Search() override {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+  }
 
-  // Takes the current entry, or the next one, that the pattern matches by
-  // its long name and whose name fits `capacity`.
-  bool TakeMatchingName(char* name, size_t capacity) {
-    do {
+  // The next entry that the pattern matches by its long name and whose name
+  // fits `capacity`.
+  bool NextName(char* name, size_t capacity) override {
+    while (NextFound()) {
       // The search also matches the short (8.3) names: "*.doc" reaches
       // report.docx by REPORT~1.DOC. Only the long name counts.
       if (!LongNameMatchesPattern(namePattern_, ToUtf16(found_.cFileName), SameLetter)) continue;
@@ -188,12 +204,8 @@ class Win32Search : public DirectorySearch {
       if (text.size() >= capacity) continue;
       std::memcpy(name, text.c_str(), text.size() + 1);
       return true;
-    } while (FindNextFileW(handle_, &found_));
+    }
     return false;
-  }
-
-  bool NextName(char* name, size_t capacity) override {
-    return FindNextFileW(handle_, &found_) && TakeMatchingName(name, capacity);
   }
 
   bool NameIsExact() override { return exact_; }
@@ -224,18 +236,62 @@ class Win32Search : public DirectorySearch {
     return WideNames(from, to, oldName, newName);
   }
 
+  void NameKey(const char* name, std::string& key) const override { UpperCaseKey(name, key); }
+
+  // In the order the system's search gives them.
+  bool ReadSubdirectories(std::vector<std::string>& names) override {
+    names.clear();
+    subdirectories_.clear();
+    WIN32_FIND_DATAW found;
+    HANDLE handle = FindFirstFileExW((directory_ + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+      if (IsDotName(found.cFileName) || !EnteredByWalk(found.dwFileAttributes)) continue;
+      std::string text;
+      ToConsoleText(found.cFileName, text);  // an inexact name is only shown; the wide one is opened
+      names.push_back(text);
+      subdirectories_.push_back(found.cFileName);
+    } while (FindNextFileW(handle, &found));
+    bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(handle);
+    return complete;
+  }
+
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
+    std::wstring directory = directory_ + subdirectories_[index] + L"\\";
+    DWORD attributes = GetFileAttributesW(directory.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !EnteredByWalk(attributes)) return nullptr;
+    return std::unique_ptr<DirectorySearch>(new Win32Search(directory, namePattern_, searchedPart_));
+  }
+
  private:
+  // The search starts on the first name asked for.
+  bool NextFound() {
+    if (handle_ == INVALID_HANDLE_VALUE) {
+      if (started_) return false;
+      started_ = true;
+      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), FindExInfoBasic, &found_,
+                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+      return handle_ != INVALID_HANDLE_VALUE;
+    }
+    return FindNextFileW(handle_, &found_) != 0;
+  }
+
   // The exact names of a rename: false when `from` stands for no one name
   // or a Win32 path cannot hold `to`, so that the system is never asked.
   static bool WideNames(const char* from, const char* to, std::wstring& oldName, std::wstring& newName) {
     return ExactWideName(from, oldName) && HoldableNewName(to, newName);
   }
 
-  HANDLE handle_;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  bool started_ = false;
   WIN32_FIND_DATAW found_;
   std::wstring directory_;       // the searched directory, \\?\ form, with its last separator
   std::u16string namePattern_;   // the pattern's last part, as typed
+  std::wstring searchedPart_;    // the same, as the path rules left it
   bool exact_ = true;
+  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last
 };
 
 // Ctrl-C and Ctrl-Break only note a request to stop; the console calls the
@@ -290,7 +346,10 @@ class Win32Platform : public Platform {
 
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
 
-  void NameKey(const char* name, std::string& key) const override { UpperCaseKey(name, key); }
+  char ShownSeparator() const override { return '\\'; }
+
+  // The order of the system's search: NTFS keeps names sorted already.
+  bool NamesInByteOrder() const override { return false; }
 
   // A write to a closed pipe fails here without ending the process.
   void CatchSignals() override { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }
@@ -302,8 +361,7 @@ class Win32Platform : public Platform {
     if (stopRequested != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
   }
 
-  std::unique_ptr<DirectorySearch> StartSearch(const char* pattern, char* name,
-                                               size_t capacity) override {
+  std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override {
     std::wstring widePattern;
     if (!ToWide(pattern, widePattern)) return nullptr;
     size_t nameStart = widePattern.size();
@@ -313,15 +371,9 @@ class Win32Platform : public Platform {
     if (namePattern.find_first_not_of(L". ") == std::wstring::npos) return nullptr;
     std::wstring path;
     if (!PrefixedFullPath(widePattern, path)) return nullptr;
-    WIN32_FIND_DATAW found;
-    HANDLE handle = FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
-                                     FIND_FIRST_EX_LARGE_FETCH);
-    if (handle == INVALID_HANDLE_VALUE) return nullptr;
-    std::wstring directory = path.substr(0, path.rfind(L'\\') + 1);
-    std::unique_ptr<Win32Search> search(
-        new Win32Search(handle, found, std::move(directory), ToUtf16(namePattern)));
-    if (!search->TakeMatchingName(name, capacity)) return nullptr;
-    return search;
+    size_t lastPart = path.rfind(L'\\') + 1;
+    return std::unique_ptr<DirectorySearch>(
+        new Win32Search(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart)));
   }
 
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {

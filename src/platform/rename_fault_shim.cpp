@@ -1,12 +1,14 @@
 // A library preloaded into quibr by the end-to-end suite to play another
 // process and an unusual file system: QUIBR_FAULT holds faults separated by
-// ';', each done through the real renameat2 that it wraps.
+// ';', each done through the real call that it wraps.
 //   vanish NAME   NAME is removed just before the first rename
 //   appear NAME   a file NAME is made just before the first rename
 //   no-flag       renames with flags fail with EINVAL, as on a file system
 //                 that refuses RENAME_NOREPLACE
 //   unlink-busy NAME  removing the name NAME fails with EBUSY, as for an
 //                 entry in use
+//   no-link       making a hard link fails with EPERM, as on a file system
+//                 without hard links (exFAT through FUSE)
 //   fail-rename FROM TO  a rename of an entry whose name begins with FROM
 //                 to the name TO fails with EIO, as on a failing medium
 //   signal-after K SIG  the signal SIG (INT, TERM or HUP) is sent to the
@@ -31,6 +33,7 @@ namespace {
 
 using RenameAt2 = int (*)(int, const char*, int, const char*, unsigned int);
 using UnlinkAt = int (*)(int, const char*, int);
+using LinkAt = int (*)(int, const char*, int, const char*, int);
 
 bool firstRename = true;
 int renamesDone = 0;
@@ -92,6 +95,17 @@ extern "C" int unlinkat(int dirFd, const char* name, int flags) {
     return -1;
   }
   return real(dirFd, name, flags);
+}
+
+extern "C" int linkat(int oldFd, const char* from, int newFd, const char* to, int flags) {
+  static LinkAt real = reinterpret_cast<LinkAt>(dlsym(RTLD_NEXT, "linkat"));
+  for (const std::string& fault : Faults()) {
+    if (fault == "no-link") {
+      errno = EPERM;
+      return -1;
+    }
+  }
+  return real(oldFd, from, newFd, to, flags);
 }
 
 extern "C" int renameat2(int oldFd, const char* from, int newFd, const char* to, unsigned int flags) {

@@ -45,7 +45,9 @@ TEST(LongNameMatchesPattern, SystemWildcardRules) {
       {u".*", u".a", true}, {u".*", u"abc", false}, {u".p*", u".profile", true},
       // The path rules drop trailing dots and spaces: "ax." is "ax".
       {u"ax.", u"ax", true}, {u"ax.", u"ax.", false}, {u"ax ", u"ax", true}, {u"ax ", u"ax ", false},
-      {u"ax*", u"ax.", true},
+      {u"ax..", u"ax", true}, {u"ax. ", u"ax", true}, {u"ax*", u"ax.", true},
+      // Only a dropped dot after a '*' asks for no extension; a dropped space does not.
+      {u"a* ", u"a.txt", true},
       // Literal text, without regard to letter case.
       {u"ABC*", u"abcdef", true}, {u"*.Txt", u"QB.TXT", true}, {u"\u00C9t\u00E9*", u"\u00E9T\u00C9.jpg", true},
       {u"abc", u"abd", false},

@@ -1,7 +1,9 @@
 #include "run/name_list.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 bool AppendName(NameList& list, const char* name, bool exact) {
   size_t length = std::strlen(name);
@@ -28,4 +30,29 @@ bool NameIsExact(const char* name) { return name[std::strlen(name) + 1] != 0; }
 void ReleaseNameList(NameList& list) {
   std::free(list.bytes);
   list = NameList{};
+}
+
+namespace {
+
+uint64_t HeadOf(const char* name) {
+  uint64_t head = 0;
+  for (int i = 0; i < 8 && name[i] != 0; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+  return head;
+}
+
+}  // namespace
+
+// Sorting the list's names themselves, scattered over its block, costs a
+// cache miss a comparison; the heads settle nearly every comparison within
+// the array that is sorted.
+std::unique_ptr<SortedName[]> NamesInByteOrder(const NameList& list) {
+  std::unique_ptr<SortedName[]> sorted(new (std::nothrow) SortedName[list.count]);
+  if (sorted == nullptr) return nullptr;
+  const char* name = list.bytes;
+  for (size_t i = 0; i < list.count; ++i, name = NextName(name)) sorted[i] = {HeadOf(name), name};
+  std::sort(sorted.get(), sorted.get() + list.count, [](const SortedName& a, const SortedName& b) {
+    if (a.head != b.head) return a.head < b.head;
+    return std::strcmp(a.name, b.name) < 0;
+  });
+  return sorted;
 }

@@ -2,6 +2,8 @@
 #define QUIBR_RUN_NAME_LIST_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 // The names collected by a run, in the order the search returned them. The
 // copies sit one after another in one growing block, each with its
@@ -26,5 +28,15 @@ const char* NextName(const char* name);
 bool NameIsExact(const char* name);
 
 void ReleaseNameList(NameList& list);
+
+// A name of a list with the first eight bytes of its text, big-endian, so
+// that sorting compares the names' texts only where those bytes tie.
+struct SortedName {
+  uint64_t head;
+  const char* name;
+};
+
+// The names of `list` in byte order; nullptr when memory runs out.
+std::unique_ptr<SortedName[]> NamesInByteOrder(const NameList& list);
 
 #endif  // QUIBR_RUN_NAME_LIST_H_

@@ -4,18 +4,38 @@
 #include <cstring>
 #include <new>
 
+// How the store stays small and fast (figures from bench/run at 1,000,000
+// renames of 10- to 40-byte names on tmpfs):
+//
+// - A record holds the old name and, of the new name, only the bytes in
+//   which it differs: the lengths of what the two share at the start and at
+//   the end, and the bytes in between. For /R a b that is about 30 bytes a
+//   move, instead of two copies of names with their string headers (about
+//   70 bytes a move in a hash set of strings, for each of two sets).
+// - Records sit one after another in 1 MiB chunks; a 32-bit reference (12
+//   bits of chunk, 20 of offset) names one, so an index slot is five bytes.
+// - The index of new names is sized on its first use for the moves
+//   expected, so that a run never rebuilds it from the records: rebuilding
+//   each new name to rehash it cost 2.75 % of a preview's time.
+// - The slot of a new name is fetched from memory while the directory is
+//   asked whether the name exists, and a move goes into the slot that its
+//   look-up ended on: a cache miss a rename fell from 2.60 % of the time to
+//   0.69 %.
+// - The index of old names is built only when a new name is found on disk.
+
 namespace {
 
 constexpr int kChunkBits = 20;
 constexpr size_t kChunkSize = size_t{1} << kChunkBits;
-constexpr size_t kHeaderSize = sizeof(uint32_t) + sizeof(const char*);
+constexpr size_t kHeaderSize = 5;  // four 9-bit lengths
 constexpr size_t kLongestName = 259;
 
-// A record: the header (shared prefix, shared suffix and middle length, 9
-// bits each), the old name's address, then the new name's middle bytes.
+// A record: the header (the old name's length, the shared prefix, the
+// shared suffix and the middle's length), the old name, then the new name's
+// middle bytes.
 struct Move {
+  size_t fromLength, prefix, suffix, middle;
   const char* from;
-  size_t prefix, suffix, middle;
   const unsigned char* middleBytes;
 };
 
@@ -34,38 +54,48 @@ uint64_t HashKey(const std::string& key) {
   return hash ^ (hash >> 29);
 }
 
+// A tag of 0 marks an empty slot, so no key may have it.
 uint8_t TagOf(uint64_t hash) {
   uint8_t tag = static_cast<uint8_t>(hash >> 56);
   return tag == 0 ? 1 : tag;
 }
 
+unsigned char* RecordAt(const PredictedMoves& moves, uint32_t reference) {
+  return moves.chunks[reference >> kChunkBits].get() + (reference & (kChunkSize - 1));
+}
+
 Move MoveAt(const PredictedMoves& moves, uint32_t reference) {
-  const unsigned char* record = moves.chunks[reference >> kChunkBits].get() + (reference & (kChunkSize - 1));
-  uint32_t header;
-  std::memcpy(&header, record, sizeof header);
+  const unsigned char* record = RecordAt(moves, reference);
+  uint64_t header = 0;
+  std::memcpy(&header, record, kHeaderSize);
   Move move;
-  std::memcpy(&move.from, record + sizeof header, sizeof move.from);
-  move.prefix = header & 0x1FF;
-  move.suffix = (header >> 9) & 0x1FF;
-  move.middle = header >> 18;
-  move.middleBytes = record + kHeaderSize;
+  move.fromLength = header & 0x1FF;
+  move.prefix = (header >> 9) & 0x1FF;
+  move.suffix = (header >> 18) & 0x1FF;
+  move.middle = (header >> 27) & 0x1FF;
+  move.from = reinterpret_cast<const char*>(record + kHeaderSize);
+  move.middleBytes = record + kHeaderSize + move.fromLength;
   return move;
 }
 
-void KeyOfMove(const PredictedMoves& moves, const Platform& platform, uint32_t reference, bool newName,
+size_t RecordSize(const Move& move) { return kHeaderSize + move.fromLength + move.middle; }
+
+void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference, bool newName,
                std::string& key) {
   Move move = MoveAt(moves, reference);
-  if (!newName) {
-    platform.NameKey(move.from, key);
-    return;
+  char name[2 * kLongestName + 1];
+  size_t length = 0;
+  if (newName) {
+    std::memcpy(name, move.from, move.prefix);
+    std::memcpy(name + move.prefix, move.middleBytes, move.middle);
+    std::memcpy(name + move.prefix + move.middle, move.from + move.fromLength - move.suffix, move.suffix);
+    length = move.prefix + move.middle + move.suffix;
+  } else {
+    std::memcpy(name, move.from, move.fromLength);
+    length = move.fromLength;
   }
-  char name[kLongestName + 1];
-  size_t fromLength = std::strlen(move.from);
-  std::memcpy(name, move.from, move.prefix);
-  std::memcpy(name + move.prefix, move.middleBytes, move.middle);
-  std::memcpy(name + move.prefix + move.middle, move.from + fromLength - move.suffix, move.suffix);
-  name[move.prefix + move.middle + move.suffix] = 0;
-  platform.NameKey(name, key);
+  name[length] = 0;
+  directory.NameKey(name, key);
 }
 
 // The first slot to probe: the hash scaled to the table, whatever its size.
@@ -82,14 +112,14 @@ uint32_t RecordOf(const MoveSlot& slot) {
 }
 
 // True when the index holds `key`; otherwise `*freeSlot` is where it would go.
-bool Find(PredictedMoves& moves, const Platform& platform, const MoveIndex& index, bool newName,
+bool Find(PredictedMoves& moves, const DirectorySearch& directory, const MoveIndex& index, bool newName,
           const std::string& key, uint64_t hash, size_t* freeSlot) {
   if (index.slots.empty()) return false;
   uint8_t tag = TagOf(hash);
   size_t slot = HomeSlot(index, hash);
   for (; index.slots[slot].tag != 0; slot = NextSlot(index, slot)) {
     if (index.slots[slot].tag != tag) continue;
-    KeyOfMove(moves, platform, RecordOf(index.slots[slot]), newName, moves.scratch);
+    KeyOfMove(moves, directory, RecordOf(index.slots[slot]), newName, moves.scratch);
     if (moves.scratch == key) return true;
   }
   *freeSlot = slot;
@@ -111,7 +141,7 @@ void Place(MoveIndex& index, uint32_t reference, uint64_t hash) {
 // Keeps at least one slot in eight empty, so that probes stay short. The
 // first table holds the moves expected, so that it seldom has to grow.
 // `freeSlot`, when given, is where Find left off for this key.
-void Insert(PredictedMoves& moves, const Platform& platform, MoveIndex& index, bool newName,
+void Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& index, bool newName,
             uint32_t reference, uint64_t hash, const size_t* freeSlot) {
   if ((index.count + 1) * 8 > index.slots.size() * 7) {
     MoveIndex grown;
@@ -119,7 +149,7 @@ void Insert(PredictedMoves& moves, const Platform& platform, MoveIndex& index, b
                                            : index.slots.size() * 2);
     for (const MoveSlot& slot : index.slots) {
       if (slot.tag == 0) continue;
-      KeyOfMove(moves, platform, RecordOf(slot), newName, moves.scratch);
+      KeyOfMove(moves, directory, RecordOf(slot), newName, moves.scratch);
       Place(grown, RecordOf(slot), HashKey(moves.scratch));
     }
     index = std::move(grown);
@@ -147,22 +177,32 @@ bool Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
   return true;
 }
 
-void IndexOldNames(PredictedMoves& moves, const Platform& platform) {
+void IndexOldName(PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference) {
+  KeyOfMove(moves, directory, reference, false, moves.oldKey);
+  Insert(moves, directory, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
+}
+
+void IndexOldNames(PredictedMoves& moves, const DirectorySearch& directory) {
   moves.oldNamesIndexed = true;
   for (size_t chunk = 0; chunk < moves.chunks.size(); ++chunk) {
     for (uint32_t at = 0; at < moves.chunkUsed[chunk];) {
       uint32_t reference = static_cast<uint32_t>((chunk << kChunkBits) | at);
-      KeyOfMove(moves, platform, reference, false, moves.oldKey);
-      Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
-      at += static_cast<uint32_t>(kHeaderSize + MoveAt(moves, reference).middle);
+      IndexOldName(moves, directory, reference);
+      at += static_cast<uint32_t>(RecordSize(MoveAt(moves, reference)));
     }
   }
 }
 
-}  // namespace
+// True when a recorded move went away from the name of `key`.
+bool NameFreed(PredictedMoves& moves, const DirectorySearch& directory, const std::string& key, uint64_t hash) {
+  if (!moves.oldNamesIndexed) IndexOldNames(moves, directory);
+  size_t unused;
+  return Find(moves, directory, moves.byOldName, false, key, hash, &unused) || moves.oldKeysBeyond.count(key) != 0;
+}
 
-void RecordMove(PredictedMoves& moves, const Platform& platform, const char* from, const char* to,
-                const NameQuery& toName) {
+// `toSlot`: where the new name's look-up ended in its index, when known.
+void RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const char* from, const char* to,
+                uint64_t toHash, const size_t* toSlot) {
   size_t fromLength = std::strlen(from), toLength = std::strlen(to);
   size_t prefix = 0;
   while (prefix < fromLength && prefix < toLength && from[prefix] == to[prefix]) ++prefix;
@@ -173,44 +213,37 @@ void RecordMove(PredictedMoves& moves, const Platform& platform, const char* fro
   }
   size_t middle = toLength - prefix - suffix;
   uint32_t reference;
-  if (toLength > kLongestName || !Reserve(moves, kHeaderSize + middle, &reference)) {
-    moves.newKeysBeyond.insert(toName.key);
-    platform.NameKey(from, moves.oldKey);
+  if (fromLength > kLongestName || toLength > kLongestName ||
+      !Reserve(moves, kHeaderSize + fromLength + middle, &reference)) {
+    moves.newKeysBeyond.insert(moves.key);
+    directory.NameKey(from, moves.oldKey);
     moves.oldKeysBeyond.insert(moves.oldKey);
     return;
   }
-  unsigned char* record = moves.chunks[reference >> kChunkBits].get() + (reference & (kChunkSize - 1));
-  uint32_t header = static_cast<uint32_t>(prefix | (suffix << 9) | (middle << 18));
-  std::memcpy(record, &header, sizeof header);
-  std::memcpy(record + sizeof header, &from, sizeof from);
-  std::memcpy(record + kHeaderSize, to + prefix, middle);
-  Insert(moves, platform, moves.byNewName, true, reference, toName.hash,
-         toName.slotKnown ? &toName.freeSlot : nullptr);
-  if (moves.oldNamesIndexed) {
-    platform.NameKey(from, moves.oldKey);
-    Insert(moves, platform, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
-  }
+  unsigned char* record = RecordAt(moves, reference);
+  uint64_t header = fromLength | (prefix << 9) | (suffix << 18) | (uint64_t{middle} << 27);
+  std::memcpy(record, &header, kHeaderSize);
+  std::memcpy(record + kHeaderSize, from, fromLength);
+  std::memcpy(record + kHeaderSize + fromLength, to + prefix, middle);
+  Insert(moves, directory, moves.byNewName, true, reference, toHash, toSlot);
+  if (moves.oldNamesIndexed) IndexOldName(moves, directory, reference);
 }
 
-void QueryName(PredictedMoves& moves, const Platform& platform, const char* name, NameQuery& query) {
-  platform.NameKey(name, query.key);
-  query.hash = HashKey(query.key);
-  query.slotKnown = false;
-  // The slot is read next; a look-up of the disk may come first, and the
-  // slot can travel from memory meanwhile.
+}  // namespace
+
+bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to) {
+  directory.NameKey(to, moves.key);
+  uint64_t hash = HashKey(moves.key);
   const MoveIndex& index = moves.byNewName;
-  if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, query.hash)]);
-}
-
-bool NameTaken(PredictedMoves& moves, const Platform& platform, NameQuery& query) {
-  if (Find(moves, platform, moves.byNewName, true, query.key, query.hash, &query.freeSlot)) return true;
-  query.slotKnown = !moves.byNewName.slots.empty();
-  return moves.newKeysBeyond.count(query.key) != 0;
-}
-
-bool NameFreed(PredictedMoves& moves, const Platform& platform, const NameQuery& query) {
-  if (!moves.oldNamesIndexed) IndexOldNames(moves, platform);
-  size_t unused;
-  return Find(moves, platform, moves.byOldName, false, query.key, query.hash, &unused) ||
-         moves.oldKeysBeyond.count(query.key) != 0;
+  if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, hash)]);
+  bool present = directory.EntryExists(to);
+  size_t freeSlot = 0;
+  if (Find(moves, directory, moves.byNewName, true, moves.key, hash, &freeSlot) ||
+      moves.newKeysBeyond.count(moves.key) != 0) {
+    return false;
+  }
+  bool slotKnown = !moves.byNewName.slots.empty();
+  if (present && !NameFreed(moves, directory, moves.key, hash) && !directory.NamesSameEntry(from, to)) return false;
+  RecordMove(moves, directory, from, to, hash, slotKnown ? &freeSlot : nullptr);
+  return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,21 +10,10 @@
 
 namespace {
 
-bool Taken(PredictedMoves& moves, const Platform& platform, const std::string& name) {
-  NameQuery query;
-  QueryName(moves, platform, name.c_str(), query);
-  return NameTaken(moves, platform, query);
-}
-
-bool Freed(PredictedMoves& moves, const Platform& platform, const std::string& name) {
-  NameQuery query;
-  QueryName(moves, platform, name.c_str(), query);
-  return NameFreed(moves, platform, query);
-}
-
 // Moves past the store's reach are kept by key instead, and answered the same.
 TEST(PredictedMoves, MovesPastTheStoresReachAreStillAnswered) {
   FakePlatform platform;
+  std::unique_ptr<DirectorySearch> directory = platform.OpenSearch("*");
   PredictedMoves moves;
   moves.chunkLimit = 1;
   std::vector<std::string> from, to;
@@ -31,22 +21,21 @@ TEST(PredictedMoves, MovesPastTheStoresReachAreStillAnswered) {
     from.push_back("old_name_number_" + std::to_string(i));
     to.push_back("brand_new_text_" + std::to_string(i) + "_end");
   }
-  for (int i = 0; i < 60000; ++i) {
-    NameQuery query;
-    QueryName(moves, platform, to[i].c_str(), query);
-    ASSERT_FALSE(NameTaken(moves, platform, query));
-    RecordMove(moves, platform, from[i].c_str(), to[i].c_str(), query);
-  }
+  for (int i = 0; i < 60000; ++i) ASSERT_TRUE(ClaimMove(moves, *directory, from[i].c_str(), to[i].c_str()));
   ASSERT_FALSE(moves.newKeysBeyond.empty());
+  // The old names are on disk now, as an entry that has not yet moved would be.
+  platform.directory.entries = from;
   for (int i : {0, 1000, 29999, 59999}) {
     SCOPED_TRACE(i);
-    EXPECT_TRUE(Taken(moves, platform, to[i]));
-    EXPECT_FALSE(Taken(moves, platform, from[i]));
-    EXPECT_TRUE(Freed(moves, platform, from[i]));
-    EXPECT_FALSE(Freed(moves, platform, to[i]));
+    // Taken by a move: refused even though no entry bears it.
+    EXPECT_FALSE(ClaimMove(moves, *directory, "x", to[i].c_str()));
+    // Freed by a move: given, although the directory still lists it.
+    EXPECT_TRUE(ClaimMove(moves, *directory, ("y" + std::to_string(i)).c_str(), from[i].c_str()));
+    EXPECT_FALSE(ClaimMove(moves, *directory, "z", from[i].c_str()));
   }
-  EXPECT_FALSE(Taken(moves, platform, "brand_new_text_60000_end"));
-  EXPECT_FALSE(Freed(moves, platform, "old_name_number_"));
+  EXPECT_TRUE(ClaimMove(moves, *directory, "w", "brand_new_text_60000_end"));
+  platform.directory.entries.push_back("old_name_number_");
+  EXPECT_FALSE(ClaimMove(moves, *directory, "v", "old_name_number_"));
 }
 
 }  // namespace

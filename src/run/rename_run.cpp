@@ -1,12 +1,27 @@
 #include "run/rename_run.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
+#include "run/predicting_search.h"
 
 namespace {
+
+// What every directory of one run shares.
+struct Walk {
+  const RunOptions& options;
+  Platform& platform;
+  Output& out;
+  const CharModel& model;
+  bool separators[256];  // asked for every byte of every new name
+  RunCounters counters;
+  bool anyNameFound = false;  // "." and ".." count: the pattern did match
+};
 
 bool IsDotEntry(const CharModel& model, const char* name) {
   return NameTextsEqual(model, name, ".") || NameTextsEqual(model, name, "..");
@@ -15,87 +30,170 @@ bool IsDotEntry(const CharModel& model, const char* name) {
 // A new name holding a path separator would move the entry out of its
 // directory. Only character boundaries count: in a double-byte code page the
 // second byte of a character may equal a separator.
-bool HoldsPathSeparator(const Platform& platform, const CharModel& model, const char* name) {
-  for (const char* p = name; *p != 0; p += CharLength(model, p)) {
-    if (platform.IsPathSeparator(*p)) return true;
+bool HoldsPathSeparator(const Walk& walk, const char* name) {
+  for (const char* p = name; *p != 0; p += CharLength(walk.model, p)) {
+    if (walk.separators[static_cast<unsigned char>(*p)]) return true;
   }
   return false;
 }
 
-// A request to stop ends the collecting early; the run then renames nothing.
-bool CollectNames(const Platform& platform, DirectorySearch& search, char* name, NameList& list) {
-  const CharModel& model = platform.NameModel();
-  do {
-    if (!IsDotEntry(model, name) && !AppendName(list, name, search.NameIsExact())) return false;
-  } while (!platform.StopRequested() && search.NextName(name, kNameBufferSize));
+// An entry as its lines show it: its path from the walk's start, which is
+// the bare name in the start itself.
+const char* Shown(const std::string& folder, const char* name, std::string& shown) {
+  if (folder.empty()) return name;
+  shown.assign(folder).append(name);
+  return shown.c_str();
+}
+
+// A request to stop ends the collecting early; the run then renames nothing
+// more.
+bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
+  char name[kNameBufferSize];
+  while (search.NextName(name, sizeof name)) {
+    walk.anyNameFound = true;
+    if (!IsDotEntry(walk.model, name) && !AppendName(list, name, search.NameIsExact())) return false;
+    if (walk.platform.StopRequested()) break;
+  }
   return true;
 }
 
-void HandleEntry(const Platform& platform, DirectorySearch& search, const char* name,
-                 const RunOptions& options, RunCounters& counters, Output& out) {
+void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
+  Output& out = walk.out;
+  RunCounters& counters = walk.counters;
+  std::string shownOld, shownNew;
+  const char* oldName = Shown(folder, name, shownOld);
   if (!NameIsExact(name)) {
     // The entry's own name is not this text, so nothing may be renamed by it.
     Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
-    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(name)});
+    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
     ++counters.failed;
     return;
   }
-  const CharModel& model = platform.NameModel();
   char result[kNameBufferSize];
-  switch (RewriteEntry(name, options, model, platform, result, out)) {
+  switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
     case EntryDecision::kRewriteFailed:
-      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(name)});
+      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, "%s does not need to be renamed\n", {Text(name)});
+      Print(out, "%s does not need to be renamed\n", {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:
       break;
   }
+  const char* newName = Shown(folder, result, shownNew);
   std::string strandedAs;
-  if (!HoldsPathSeparator(platform, model, result) && search.Rename(name, result, strandedAs)) {
-    Print(out, "%s -> %s\n", {Text(name), Text(result)});
+  if (!HoldsPathSeparator(walk, result) && search.Rename(name, result, strandedAs)) {
+    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
     ++counters.renamed;
   } else if (!strandedAs.empty()) {
+    std::string shownStranded;
     Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(name), Text(result), Text(strandedAs.c_str())});
+          {Text(oldName), Text(newName), Text(Shown(folder, strandedAs.c_str(), shownStranded))});
     ++counters.failed;
   } else {
-    Print(out, "Error: Unable to rename %s to %s\n", {Text(name), Text(result)});
+    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
     ++counters.failed;
   }
+}
+
+void ReportFolderNotRead(Walk& walk, const std::string& folder) {
+  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(folder.c_str())});
+  ++walk.counters.foldersNotRead;
+}
+
+// One directory whole: with /S first each subdirectory that the walk
+// enters, then the directory's own entries, so that an entry is renamed only
+// after everything below it and every printed path is true when printed.
+// The subdirectories are read before anything here is renamed, so the walk
+// never enters a directory that this run made or renamed. `folder` is the
+// directory's path from the start with a separator at its end ("" for the
+// start); `shownFolder` names it in a line of its own. False when memory ran
+// out.
+bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
+  if (walk.options.subdirectories) {
+    std::vector<std::string> subdirectories;
+    if (!search.ReadSubdirectories(subdirectories)) {
+      ReportFolderNotRead(walk, shownFolder);
+      return true;
+    }
+    std::vector<size_t> visits(subdirectories.size());
+    for (size_t i = 0; i < visits.size(); ++i) visits[i] = i;
+    if (walk.platform.NamesInByteOrder()) {
+      std::sort(visits.begin(), visits.end(), [&subdirectories](size_t a, size_t b) {
+        return std::strcmp(subdirectories[a].c_str(), subdirectories[b].c_str()) < 0;
+      });
+    }
+    for (size_t visit = 0; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
+      size_t i = visits[visit];
+      std::string path = folder + subdirectories[i];
+      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(i);
+      if (subdirectory == nullptr) {
+        ReportFolderNotRead(walk, path);
+      } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {
+        return false;
+      }
+    }
+  }
+  NameList list;
+  std::unique_ptr<SortedName[]> sorted;
+  if (!CollectNames(walk, search, list) ||
+      (walk.platform.NamesInByteOrder() && (sorted = NamesInByteOrder(list)) == nullptr)) {
+    ReleaseNameList(list);
+    return false;
+  }
+  // On a request to stop, the entry at hand is finished and the report of
+  // the entries handled so far is completed.
+  const char* next = list.bytes;
+  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i) {
+    const char* name = next;
+    if (sorted == nullptr) {
+      next = NextName(next);
+    } else {
+      // In byte order the names lie scattered over the list's block: the
+      // name a few entries ahead is fetched from memory meanwhile.
+      if (i + 8 < list.count) __builtin_prefetch(sorted[i + 8].name);
+      name = sorted[i].name;
+    }
+    HandleEntry(walk, search, folder, name);
+  }
+  ReleaseNameList(list);
+  return true;
+}
+
+// The pattern's directory part as typed, or "." when it has none.
+std::string DirectoryPart(const Walk& walk, const char* pattern) {
+  const char* end = nullptr;
+  for (const char* p = pattern; *p != 0; p += CharLength(walk.model, p)) {
+    if (walk.separators[static_cast<unsigned char>(*p)]) end = p;
+  }
+  if (end == nullptr) return ".";
+  return std::string(pattern, end == pattern ? 1 : end - pattern);
 }
 
 }  // namespace
 
 int RunRename(const RunOptions& options, Platform& platform, Output& out) {
-  char name[kNameBufferSize];
-  std::unique_ptr<DirectorySearch> search = platform.StartSearch(options.filePattern, name, sizeof name);
-  if (search == nullptr) {
-    Print(out, "No files matches %s\n", {Text(options.filePattern)});
-    return 0;
-  }
-  NameList list;
-  if (!CollectNames(platform, *search, name, list)) {
-    search.reset();
-    ReleaseNameList(list);
+  Walk walk{options, platform, out, platform.NameModel(), {}, {}};
+  for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
+  std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
+  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search));
+  bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
+  search.reset();
+  if (!enoughMemory) {
     Print(out, "Error: Out of memory.\n");
     return 1;
   }
-  // On a request to stop, the entry at hand is finished and the report of
-  // the entries handled so far is completed.
-  RunCounters counters;
-  const char* entry = list.bytes;
-  for (size_t i = 0; i < list.count && !platform.StopRequested(); ++i, entry = NextName(entry)) {
-    HandleEntry(platform, *search, entry, options, counters, out);
+  if (!walk.anyNameFound) {
+    Print(out, "No files matches %s\n", {Text(options.filePattern)});
+    return 0;
   }
-  search.reset();
+  const RunCounters& counters = walk.counters;
   Print(out, "\n");
   Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
   Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
   Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
-  ReleaseNameList(list);
+  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
   return 0;
 }

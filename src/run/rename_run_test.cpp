@@ -271,6 +271,103 @@ TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
   EXPECT_FALSE(platform.directory.searchOpen);
 }
 
+// A subdirectory of the fake tree: an entry of its parent, and walked.
+FakeDirectory Folder(const char* name, std::vector<std::string> entries,
+                     std::vector<FakeDirectory> subdirectories = {}) {
+  FakeDirectory folder;
+  folder.name = name;
+  folder.entries = std::move(entries);
+  for (FakeDirectory& subdirectory : subdirectories) folder.entries.push_back(subdirectory.name);
+  folder.subdirectories = std::move(subdirectories);
+  return folder;
+}
+
+RunOptions Subdirectories(RunOptions options) {
+  options.subdirectories = true;
+  return options;
+}
+
+// Each directory whole, subdirectories first: a directory is renamed only
+// after everything below it, so every printed path is true when printed.
+TEST_F(RenameRun, WalkRenamesContentsBeforeTheirDirectory) {
+  platform.directory.subdirectories = {Folder("adir", {"a2", "keep"}, {Folder("asub", {"a3"})}), Folder("x", {"a4"})};
+  EXPECT_EQ(Run({"a1", "adir", "x"}, Subdirectories(Options("*", {{"a", "b"}}))),
+            "adir/asub/a3 -> adir/asub/b3\n"
+            "adir/a2 -> adir/b2\n"
+            "adir/keep does not need to be renamed\n"
+            "adir/asub -> adir/bsub\n"
+            "x/a4 -> x/b4\n"
+            "a1 -> b1\n"
+            "adir -> bdir\n"
+            "x does not need to be renamed\n"
+            "\n"
+            "Files renamed:      6\n"
+            "No need to rename:  2\n"
+            "Failed renames:     0\n");
+  const FakeDirectory& renamed = platform.directory.subdirectories[0];
+  EXPECT_EQ(renamed.name, "bdir");
+  EXPECT_EQ(renamed.subdirectories[0].name, "bsub");
+  EXPECT_EQ(renamed.subdirectories[0].entries, std::vector<std::string>{"b3"});
+}
+
+// Where the platform asks for byte order, the names and the subdirectories
+// of each directory are handled in it, whatever the search's own order.
+TEST_F(RenameRun, ByteOrderDecidesTheOrderOfNamesAndSubdirectories) {
+  platform.byteOrder = true;
+  platform.directory.subdirectories = {Folder("zd", {"a9"}), Folder("Zd", {"a8"})};
+  EXPECT_EQ(Run({"b.txt", "a.txt", "B.txt", "a", "zd", "Zd"}, Subdirectories(Options("*", {{"b", "c"}, {"a", "b"}}))),
+            "Zd/a8 -> Zd/b8\n"
+            "zd/a9 -> zd/b9\n"
+            "B.txt does not need to be renamed\n"
+            "Zd does not need to be renamed\n"
+            "a -> b\n"
+            "Error: Unable to rename a.txt to b.txt\n"
+            "b.txt -> c.txt\n"
+            "zd does not need to be renamed\n"
+            "\n"
+            "Files renamed:      4\n"
+            "No need to rename:  3\n"
+            "Failed renames:     1\n");
+}
+
+TEST_F(RenameRun, WithoutTheFlagNoSubdirectoryIsEntered) {
+  platform.directory.subdirectories = {Folder("adir", {"a2"})};
+  EXPECT_EQ(Run({"adir"}, Options("*", {{"a", "b"}})),
+            "adir -> bdir\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_EQ(platform.directory.subdirectories[0].entries, std::vector<std::string>{"a2"});
+}
+
+// A folder that cannot be read is reported where the walk meets it, counted
+// in a fourth summary line, and the walk goes on.
+TEST_F(RenameRun, UnreadableFolderIsReportedAndCounted) {
+  FakeDirectory locked = Folder("d1", {"a2"});
+  locked.unreadable = true;
+  platform.directory.subdirectories = {locked, Folder("d2", {"a3"})};
+  EXPECT_EQ(Run({"a1", "d1", "d2"}, Subdirectories(Options("a*", {{"a", "b"}}))),
+            "Error: Unable to read the folder d1\n"
+            "d2/a3 -> d2/b3\n"
+            "a1 -> b1\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  0\n"
+            "Failed renames:     0\n"
+            "Folders not read:   1\n");
+  // Nothing matches anywhere: no summary, as without the walk.
+  platform.directory = FakeDirectory{};
+  platform.directory.subdirectories = {locked};
+  EXPECT_EQ(Run({"d1"}, Subdirectories(Options("z*", {{"a", "b"}}))),
+            "Error: Unable to read the folder d1\nNo files matches z*\n");
+}
+
+TEST_F(RenameRun, StopRequestEndsTheWalk) {
+  platform.stopAfterRenames = 1;
+  platform.directory.subdirectories = {Folder("d1", {"a1", "a2"}), Folder("d2", {"a3"})};
+  EXPECT_EQ(Run({"a4", "d1", "d2"}, Subdirectories(Options("*", {{"a", "b"}}))),
+            "d1/a1 -> d1/b1\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_EQ(platform.directory.renameCalls, std::vector<std::string>{});
+  EXPECT_EQ(platform.directory.subdirectories[1].entries, std::vector<std::string>{"a3"});
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 #define QUIBR_UNDER_ADDRESS_SANITIZER 1
 #elif defined(__has_feature)
@@ -281,9 +378,11 @@ TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process: caps the address space 64 MiB above what is in use,
-// runs on an endless directory and exits with the run's status, its output
-// on standard error for the death test to match.
-[[noreturn]] void CollectUnderAMemoryLimit() {
+// runs on an endless directory, where a request to stop arrives as the
+// search gives the name numbered `stopAfterNames` (-1: none does), and exits
+// with the run's status, its output on standard error for the death test to
+// match.
+[[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
   long pages = 0;
   if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
     if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
@@ -297,6 +396,7 @@ TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
   options.truncateLength = 5;
   FakePlatform platform;
   platform.directory.endless = true;
+  platform.stopAfterNames = stopAfterNames;
   Output out;
   int status = RunRename(options, platform, out);
   std::fputs(out.pending.c_str(), stderr);
@@ -310,7 +410,19 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
-  EXPECT_EXIT(CollectUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+  EXPECT_EXIT(CollectUnderAMemoryLimit(-1), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+#endif
+}
+
+// A request to stop while collecting from a directory without end ends the
+// collecting, as one before the first rename does: nothing is renamed and
+// the summary counts nothing.
+TEST_F(RenameRun, StopRequestEndsCollectingFromADirectoryWithoutEnd) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  EXPECT_EXIT(CollectUnderAMemoryLimit(1000), testing::ExitedWithCode(0),
+              "^\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n$");
 #endif
 }
 

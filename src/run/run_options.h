@@ -32,6 +32,7 @@ struct RunOptions {
   int truncateLength = -1;            // -1 when no /T was given
   const char* filePattern = nullptr;  // the argument naming the entries
   bool listOnly = false;              // /L: print what the run would do, rename nothing
+  bool subdirectories = false;        // /S: the same pass in every directory below too
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_

@@ -23,9 +23,13 @@ def summary(renamed, no_need, failed):
 
 
 class Dir:
-    def __init__(self, entries=None, mode=None):
+    def __init__(self, entries=None, mode=None, runner_owns=False):
         self.entries = entries or {}
         self.mode = mode  # permission bits set after its entries are made
+        # The directory belongs to the user the case runs as, where that is
+        # not the one who makes the tree (an unprivileged case run by root);
+        # its entries stay the maker's.
+        self.runner_owns = runner_owns
 
 
 class Link:
@@ -47,6 +51,8 @@ class InRoot:
 
 
 class Expect:
+    # status: the exit status, or minus the number of the signal that is to
+    # kill the process.
     def __init__(self, stdout, status=0, tree=None):
         self.stdout, self.status, self.tree = stdout, status, tree
 
@@ -58,7 +64,7 @@ class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
-                 preview=False, interrupt_when=None):
+                 preview=False, interrupt_when=None, prepare=None, cleanup=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -82,6 +88,9 @@ class Case:
         # interrupt_when(cwd) -> True once the run is to get SIGINT (which
         # Wine hands to a Windows program as Ctrl-C); asked every 10 ms.
         self.interrupt_when = interrupt_when
+        # prepare(root) -> None, or why the case cannot run here: called once
+        # the entries are made; cleanup(root) after the run, whatever happened.
+        self.prepare, self.cleanup = prepare, cleanup
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

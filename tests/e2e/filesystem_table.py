@@ -6,7 +6,11 @@ lists exactly the new name, with the old entry's contents, and no longer the
 old name); each failed entry keeps its name, or sits under the temporary name
 its line gives; nothing is replaced; and the summary counts the lines. The
 counts pin the outcome where it is the same in any directory order; where a
-file system folds letter case, a case variant is a collision.
+file system folds letter case, a case variant is a collision. A pair runs
+with /L first on the same entries: the preview must change nothing and print
+the run's report, so that it foresees what this file system does with case
+variants (only pairs whose entries every file system of the leg can rename:
+overlayfs refuses some directories, which no preview can foresee).
 """
 
 import re
@@ -77,13 +81,13 @@ def normalise(entries):
     return out
 
 
-def case(name, args, entries, *counts, fault=None, stranded=False):
+def case(name, args, entries, *counts, fault=None, stranded=False, pair=False):
     check = true_on_disk(entries, list(counts))
     if stranded:  # the line must name the temporary name
         inner = check
         check = lambda stdout, tree: inner(stdout, tree) + (  # noqa: E731
             [] if b"; it is now named .quibr-" in stdout else ["no line names the temporary name"])
-    return Case(name, args, None, cwd="work", files=work(entries), check=check, fault=fault)
+    return Case(name, args, None, cwd="work", files=work(entries), check=check, fault=fault, preview=pair)
 
 
 FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
@@ -106,10 +110,10 @@ def cases(folds=False, directories_move=True, directories_filled=True):
         case("a change of letter case of a file and of a directory", ["/R", "a", "A", "*"],
              {"abc": "file", "dabc": Dir(inner)}, [2, 0, 0] if directories_move else [1, 0, 1]),
         case("changes of letter case of several entries in one run", ["/R", "img", "IMG", "/R", "jpg", "JPG", "*"],
-             {"img_%04d.jpg" % i: "photo %d" % i for i in range(5)}, [5, 0, 0]),
+             {"img_%04d.jpg" % i: "photo %d" % i for i in range(5)}, [5, 0, 0], pair=True),
         case("a collision with an existing entry", ["/R", "a", "b", "*"], {"a1": "A1", "b1": "B1"}, [0, 1, 1]),
         case("a collision with another entry's case variant", ["/R", "a", "B", "*"],
-             {"a1": "A1", "b1": "B1"}, variant),
+             {"a1": "A1", "b1": "B1"}, variant, pair=True),
         case("a directory meeting another entry's case variant", ["/R", "d", "E", "*"],
              {"d1": Dir(inner), "e1": "E1"}, directory_variant),
         case("a chain and a cycle in one run",

@@ -214,3 +214,22 @@ CASES.append(
          ["/R", "a", "c", "a*"], FIRST_FAILS, cwd="work", unordered=True,
          files=work({"a1": "1", "a2": "2"}), tree=work({"a1": "1", "c2": "2"}),
          fault="no-flag;unlink-busy a1", windows=None))
+
+# A file system without RENAME_NOREPLACE that refuses hard links too, with
+# EPERM (exFAT through FUSE): a file is renamed as a directory is there, by a
+# check of the new name and then the rename, and a taken name still fails.
+CASES.append(
+    Case("fault: no RENAME_NOREPLACE and no hard links (EPERM): renamed after a check",
+         ["/R", "a", "c", "a*"], BANNER + b"a1 -> c1\nError: Unable to rename a2 to c2\n" + summary(1, 0, 1),
+         cwd="work", unordered=True, files=work({"a1": "1", "a2": "2", "c2": "taken"}),
+         tree=work({"c1": "1", "a2": "2", "c2": "taken"}), fault="no-flag;no-link", windows=None))
+
+# Only a change of letter case of one entry goes through a temporary name. A
+# name taken by another entry fails at once: were the temporary name tried,
+# the faults below (the step to the new name fails, and so does the step
+# back) would leave a1 under it.
+CASES.append(
+    Case("fault: a name taken by another entry is never tried through a temporary name",
+         ["/R", "a", "b", "a*"], BANNER + b"Error: Unable to rename a1 to b1\n" + summary(0, 0, 1),
+         cwd="work", files=work({"a1": "1", "b1": "2"}),
+         fault="fail-rename .quibr- b1;fail-rename .quibr- a1", windows=None))

@@ -53,4 +53,10 @@ CASES = [
     # rename them in a sticky directory.
     pair("a sticky directory", ["/R", "a", "c", "*"], {"work": Dir({"a1": "1", "a2": "2"}, mode=0o1777)},
          cwd="work", unprivileged=True, windows=None),
+    # The owner of a sticky directory may rename every entry in it, another
+    # user's too (under root, a1 is root's and the directory nobody's).
+    pair("a sticky directory of the user's own", ["/R", "a", "c", "*"],
+         {"work": Dir({"a1": "1"}, mode=0o1777, runner_owns=True)},
+         BANNER + b"a1 -> c1\n" + summary(1, 0, 0), tree={"work": Dir({"c1": "1"})},
+         cwd="work", unprivileged=True, windows=None),
 ]

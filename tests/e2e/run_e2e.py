@@ -11,11 +11,14 @@ output, an empty standard error, the exit status and the tree afterwards.
 
 import argparse
 import glob
+import grp
 import importlib
 import os
 import pty
+import pwd
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -46,32 +49,64 @@ HANG_LIMIT_SECONDS = 120
 OUTCOME_MARKERS = (b" -> ", b" does not need to be renamed\n", b"Error: Unable to rename ")
 
 
-def make_tree(root, tree):
+def make_tree(root, tree, runner=None):
+    """Makes the entries inside `root`, each relative to its directory, so
+    that a tree deeper than PATH_MAX can be made too. `runner`: (uid, gid)
+    of the user a case runs as, when that is not this process's user."""
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        make_entries(fd, tree, runner)
+    finally:
+        os.close(fd)
+
+
+def make_entries(fd, tree, runner):
     for name, entry in tree.items():
-        path = os.path.join(os.fsencode(root), os.fsencode(name))
+        name = os.fsencode(name)
         if isinstance(entry, Dir):
-            os.mkdir(path)
-            make_tree(path, entry.entries)
+            os.mkdir(name, dir_fd=fd)
+            inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            try:
+                make_entries(inner, entry.entries, runner)
+            finally:
+                os.close(inner)
+            if entry.runner_owns and runner is not None:
+                os.chown(name, *runner, dir_fd=fd)
             if entry.mode is not None:
-                os.chmod(path, entry.mode)
+                os.chmod(name, entry.mode, dir_fd=fd)
         elif isinstance(entry, Link):
-            os.symlink(os.fsencode(entry.target), path)
+            os.symlink(os.fsencode(entry.target), name, dir_fd=fd)
         else:
-            with open(path, "wb") as f:
+            out = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=fd)
+            with os.fdopen(out, "wb") as f:
                 f.write(os.fsencode(entry) if isinstance(entry, str) else entry)
 
 
 def read_tree(root):
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return read_entries(fd)
+    finally:
+        os.close(fd)
+
+
+def read_entries(fd):
     tree = {}
-    for name in os.listdir(os.fsencode(root)):
-        path = os.path.join(os.fsencode(root), name)
+    for name in os.listdir(fd):
+        name = os.fsencode(name)
         key = os.fsdecode(name)
-        if os.path.islink(path):
-            tree[key] = Link(os.fsdecode(os.readlink(path)))
-        elif os.path.isdir(path):
-            tree[key] = Dir(read_tree(path))
+        st = os.lstat(name, dir_fd=fd)
+        if stat.S_ISLNK(st.st_mode):
+            tree[key] = Link(os.fsdecode(os.readlink(name, dir_fd=fd)))
+        elif stat.S_ISDIR(st.st_mode):
+            inner = os.open(name, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            try:
+                tree[key] = Dir(read_entries(inner))
+            finally:
+                os.close(inner)
         else:
-            with open(path, "rb") as f:
+            inner = os.open(name, os.O_RDONLY, dir_fd=fd)
+            with os.fdopen(inner, "rb") as f:
                 tree[key] = f.read()
     return tree
 
@@ -112,6 +147,9 @@ def split_report(text):
     return banner, groups, rest + text[summary_at + 1:]
 
 
+UNPRIVILEGED_USER, UNPRIVILEGED_GROUP = "nobody", "nogroup"
+
+
 def unprivileged_prefix(binary):
     """(prefix, None): the command prefix that drops root's rights, empty
     when not root; (None, why) when that cannot be done here."""
@@ -119,17 +157,20 @@ def unprivileged_prefix(binary):
         return [], None
     if not shutil.which("setpriv"):
         return None, "setpriv is missing"
-    prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+    prefix = ["setpriv", "--reuid=" + UNPRIVILEGED_USER, "--regid=" + UNPRIVILEGED_GROUP, "--clear-groups"]
     probe = subprocess.run(prefix + ["test", "-x", binary], capture_output=True)
     if probe.returncode != 0:
         return None, "the user nobody cannot run %s" % binary
     return prefix, None
 
 
-def shell_status(returncode):
-    """The status as a shell shows it: 128 + the signal's number when a
-    signal ended the process."""
-    return 128 - returncode if returncode < 0 else returncode
+def ending(status):
+    """How a process ended, from its status as subprocess gives it: an exit
+    status, or minus the number of the signal that killed it. A shell shows
+    both a death by SIGINT and an exit with 130 as 130; they differ here."""
+    if status < 0:
+        return "killed by " + signal.Signals(-status).name
+    return "exit status %d" % status
 
 
 def signals_for(case):
@@ -268,7 +309,14 @@ class Runner:
         root = made or tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
         try:
             if not made:
-                make_tree(root, case.files)
+                runner = None
+                if drop:
+                    runner = (pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid)
+                make_tree(root, case.files, runner)
+            if case.prepare:
+                why_not = case.prepare(root)
+                if why_not:
+                    return "skip: " + why_not
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
             if drop:
@@ -296,6 +344,8 @@ class Runner:
                 self.before_reading()
             tree = read_tree(root)
         finally:
+            if case.cleanup:
+                case.cleanup(root)
             if not made:
                 make_writable(root)
                 shutil.rmtree(root, ignore_errors=True)
@@ -324,7 +374,7 @@ class Runner:
             except subprocess.TimeoutExpired:
                 return "no end after %d s: the run, or a process it started, holds " \
                        "the output open" % HANG_LIMIT_SECONDS
-        return stdout, stderr, shell_status(status)
+        return stdout, stderr, status
 
     def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout):
         """The preview must print the real run's report, its line after the banner."""
@@ -340,7 +390,7 @@ class Runner:
         if preview_stderr:
             problems.append("preview: stderr not empty: %r" % preview_stderr)
         if preview_status != 0:
-            problems.append("preview: exit status %d" % preview_status)
+            problems.append("preview: " + ending(preview_status))
         return problems
 
     def compare(self, case, expected, stdout, stderr, status, tree):
@@ -362,7 +412,7 @@ class Runner:
         if stderr:
             problems.append("stderr not empty: %r" % stderr)
         if status != expected.status:
-            problems.append("exit status %d, expected %d" % (status, expected.status))
+            problems.append("%s, expected %s" % (ending(status), ending(expected.status)))
         want_tree = normalise(expected.tree if expected.tree is not None else case.files)
         got_tree = normalise(tree)
         if not case.check and want is not None and got_tree != want_tree:

@@ -5,8 +5,10 @@ banner's first line; the pass must still rename every entry and end with
 status 0. The interrupts are sent by the preloaded fault library right after
 the k-th rename, so that their moment is the same on every run: the report
 then holds exactly the k entries handled and their summary, those k entries
-bear their new names, the others are untouched, and the process ends as the
-signal would (the shell's 128 + its number).
+bear their new names, the others are untouched, and the process is killed by
+that signal, as it would be had nothing caught it (an exit with the shell's
+128 + its number is not the same ending: a parent shell or xargs tells them
+apart).
 """
 
 import os
@@ -69,10 +71,10 @@ CASES = [
 
 for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):
     CASES.append(
-        Case("signal: SIG%s after the %d. rename ends the run after that entry, status %d"
-             % (name, STOP_AFTER, 128 + number),
+        Case("signal: SIG%s after the %d. rename ends the run after that entry, killed by it"
+             % (name, STOP_AFTER),
              ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
-             status=128 + number, fault="signal-after %d %s" % (STOP_AFTER, name),
+             status=-number, fault="signal-after %d %s" % (STOP_AFTER, name),
              check=check_stopped(STOP_AFTER), windows=None))
 
 # Wine hands SIGINT to a Windows program as Ctrl-C. It is sent once the

@@ -1,4 +1,4 @@
-#include "run/preview_platform.h"
+#include "run/predicting_search.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,11 @@ std::string RunOn(Platform& platform, const RunOptions& options) {
   Output out;
   RunRename(options, platform, out);
   return out.pending;
+}
+
+std::string PreviewOn(Platform& platform, RunOptions options) {
+  options.listOnly = true;
+  return RunOn(platform, options);
 }
 
 void Plain(FakeDirectory&) {}
@@ -91,8 +96,7 @@ TEST(Preview, PrintsTheRealRunsReportAndChangesNothing) {
     scenario.prepare(previewed.directory);
     std::vector<std::string> before = previewed.directory.entries;
 
-    std::unique_ptr<Platform> preview = PreviewOf(previewed);
-    std::string predicted = RunOn(*preview, options);
+    std::string predicted = PreviewOn(previewed, options);
     std::string printed = RunOn(real, options);
 
     EXPECT_EQ(predicted, printed);
@@ -114,8 +118,7 @@ TEST(Preview, LooksUpEachNewNameOnce) {
   options.operations[0] = {"a", "b"};
   options.operations[1] = {"_", "/"};
   options.operationCount = 2;
-  std::unique_ptr<Platform> preview = PreviewOf(platform);
-  EXPECT_EQ(RunOn(*preview, options),
+  EXPECT_EQ(PreviewOn(platform, options),
             "Error: Unable to rename a1 to b1\n"
             "a2 -> b2\n"
             "Error: Unable to rename a3 to b3\n"
@@ -129,6 +132,32 @@ TEST(Preview, LooksUpEachNewNameOnce) {
   // a1: b1 is there (and not the same entry); a2: b2 is free; a3: refused.
   EXPECT_EQ(platform.directory.lookUps, 3);
   EXPECT_EQ(platform.directory.rightsAsked, 3);
+}
+
+// The walk's preview foresees each directory with a store of its own: the
+// same name in two directories is two names.
+TEST(Preview, WalksTheTreeAsTheRunDoes) {
+  FakePlatform real, previewed;
+  for (FakePlatform* platform : {&real, &previewed}) {
+    FakeDirectory inner;
+    inner.name = "a0";
+    inner.entries = {"a1", "b1", "a2"};
+    FakeDirectory locked;
+    locked.name = "a9";
+    locked.unreadable = true;
+    platform->directory.entries = {"a0", "a1", "a9"};
+    platform->directory.subdirectories = {inner, locked};
+  }
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0] = {"a", "b"};
+  options.operationCount = 1;
+  options.subdirectories = true;
+  std::string printed = RunOn(real, options);
+  EXPECT_EQ(PreviewOn(previewed, options), printed);
+  EXPECT_NE(printed.find("a0/a2 -> a0/b2\n"), std::string::npos);
+  EXPECT_TRUE(previewed.directory.renameCalls.empty());
+  EXPECT_TRUE(previewed.directory.subdirectories[0].renameCalls.empty());
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+"""/S: the same pass in every directory below the start. Each directory is
+handled whole, its subdirectories first (in name order), then its own
+entries, so that a directory is renamed after its contents and every path a
+line prints is true when it is printed. The walk never enters a symbolic
+link, a hidden directory or another file system. Entries below the start are
+printed with their path from it. The Windows build's own cases of the walk
+are in windows_subdir_cases.py.
+"""
+
+import os
+import subprocess
+
+from cases import BANNER, Case, Dir, Link, summary
+
+FOLDERS_NOT_READ = b"Folders not read:   %d\n"
+
+
+def walk(name, args, stdout, files, tree=None, **kwargs):
+    kwargs.setdefault("windows", None)
+    return Case("walk: " + name, ["/S"] + args, stdout, files=files, tree=tree, **kwargs)
+
+
+def nested(depth, leaf):
+    """A chain of `depth` directories of 100-byte names around `leaf`."""
+    tree = leaf
+    for _ in range(depth):
+        tree = {"d" * 100: Dir(tree)}
+    return tree
+
+
+DEEP = 45  # 45 levels of 101 bytes: a path of over 4,500 bytes, beyond PATH_MAX
+DEEP_PATH = b"/".join([b"d" * 100] * DEEP) + b"/"
+
+
+def mount_tmpfs(root):
+    if os.geteuid() != 0:
+        return "mounting a tmpfs needs root"
+    mount = os.path.join(root, "mnt")
+    if subprocess.run(["mount", "-t", "tmpfs", "tmpfs", mount], capture_output=True).returncode != 0:
+        return "mount -t tmpfs failed"
+    with open(os.path.join(mount, "a_inside"), "w") as f:
+        f.write("m")
+    return None
+
+
+def unmount_tmpfs(root):
+    subprocess.run(["umount", os.path.join(root, "mnt")], capture_output=True)
+
+
+CASES = [
+    walk("contents before their directory, in name order", ["/R", "a", "b", "*"],
+         BANNER + b"adir/asub/a3 -> adir/asub/b3\n"
+         b"adir/a2 -> adir/b2\n"
+         b"adir/asub -> adir/bsub\n"
+         b"adir/keep does not need to be renamed\n"
+         b"zdir/a4 -> zdir/b4\n"
+         b"a1 -> b1\n"
+         b"adir -> bdir\n"
+         b"zdir does not need to be renamed\n" + summary(6, 2, 0),
+         {"zdir": Dir({"a4": "4"}), "a1": "1", "adir": Dir({"keep": "k", "asub": Dir({"a3": "3"}), "a2": "2"})},
+         {"zdir": Dir({"b4": "4"}), "b1": "1", "bdir": Dir({"keep": "k", "bsub": Dir({"b3": "3"}), "b2": "2"})},
+         preview=True),
+    walk("collisions stay inside their directory", ["/R", "a", "b", "*"],
+         BANNER + b"d/a1 -> d/b1\n" + b"Error: Unable to rename a1 to b1\n"
+         b"b1 does not need to be renamed\nd does not need to be renamed\n" + summary(1, 2, 1),
+         {"a1": "top a", "b1": "top b", "d": Dir({"a1": "inner"})},
+         {"a1": "top a", "b1": "top b", "d": Dir({"b1": "inner"})}, preview=True),
+    walk("a hidden directory is not entered, but may be renamed", ["/R", "git", "old", ".*"],
+         BANNER + b"a/.gitx -> a/.oldx\n.git -> .old\n" + summary(2, 0, 0),
+         {".git": Dir({".gitignore": "x", "sub": Dir({".git": "y"})}), "a": Dir({".gitx": "z"})},
+         {".old": Dir({".gitignore": "x", "sub": Dir({".git": "y"})}), "a": Dir({".oldx": "z"})}, preview=True),
+    walk("the start is searched whatever its name", ["/R", "a", "b", ".config/*"],
+         BANNER + b"sub/a2 -> sub/b2\na1 -> b1\nsub does not need to be renamed\n" + summary(2, 1, 0),
+         {".config": Dir({"a1": "1", "sub": Dir({"a2": "2"}), ".hid": Dir({"a3": "3"})}), "a0": "0"},
+         {".config": Dir({"b1": "1", "sub": Dir({"b2": "2"}), ".hid": Dir({"a3": "3"})}), "a0": "0"}),
+    walk("a symbolic link is renamed but never entered", ["/R", "a", "b", "*"],
+         BANNER + b"dir/a1 -> dir/b1\nalink -> blink\ndir does not need to be renamed\n"
+         b"loop does not need to be renamed\n" + summary(2, 2, 0),
+         {"dir": Dir({"a1": "1"}), "alink": Link("dir"), "loop": Link("loop")},
+         {"dir": Dir({"b1": "1"}), "blink": Link("dir"), "loop": Link("loop")}, preview=True),
+    walk("a link to a directory above is no loop for the walk", ["/R", "a", "b", "*"],
+         BANNER + b"d/a1 -> d/b1\nd/up does not need to be renamed\nd does not need to be renamed\n"
+         + summary(1, 2, 0),
+         {"d": Dir({"a1": "1", "up": Link("..")})}, {"d": Dir({"b1": "1", "up": Link("..")})}),
+    walk("a pattern with a directory part", ["/R", "a", "b", "top/*.txt"],
+         BANNER + b"in/a2.txt -> in/b2.txt\na1.txt -> b1.txt\n" + summary(2, 0, 0),
+         {"a0.txt": "0", "top": Dir({"a1.txt": "1", "a.doc": "d", "in": Dir({"a2.txt": "2"})})},
+         {"a0.txt": "0", "top": Dir({"b1.txt": "1", "a.doc": "d", "in": Dir({"b2.txt": "2"})})}, preview=True),
+    walk("nothing matches anywhere", ["/D", "x", "*.none"], BANNER + b"No files matches *.none\n",
+         {"d": Dir({"x": "x"})}),
+    walk("a directory that cannot be read is reported and counted", ["/R", "a", "b", "*"],
+         BANNER + b"Error: Unable to read the folder locked\nopen/a3 -> open/b3\na1 -> b1\n"
+         b"locked does not need to be renamed\nopen does not need to be renamed\n"
+         + summary(2, 2, 0) + FOLDERS_NOT_READ % 1,
+         {"work": Dir({"a1": "1", "locked": Dir({"a2": "2"}, mode=0o000), "open": Dir({"a3": "3"}, mode=0o777)},
+                      mode=0o777)},
+         {"work": Dir({"b1": "1", "locked": Dir({"a2": "2"}), "open": Dir({"b3": "3"})})},
+         cwd="work", unprivileged=True, preview=True),
+    walk("another file system below the start is not entered", ["/R", "a", "b", "*"],
+         BANNER + b"d/a2 -> d/b2\na1 -> b1\nd does not need to be renamed\nmnt does not need to be renamed\n"
+         + summary(2, 2, 0),
+         {"a1": "1", "d": Dir({"a2": "2"}), "mnt": Dir()},
+         {"b1": "1", "d": Dir({"b2": "2"}), "mnt": Dir({"a_inside": "m"})},
+         prepare=mount_tmpfs, cleanup=unmount_tmpfs),
+    walk("a tree deeper than PATH_MAX", ["/R", "a", "b", "a*"],
+         BANNER + DEEP_PATH + b"a1 -> " + DEEP_PATH + b"b1\n" + summary(1, 0, 0),
+         nested(DEEP, {"a1": "deep"}), nested(DEEP, {"b1": "deep"})),
+
+    # Without /S too, the names of a directory come in byte order, so a
+    # chain's outcome no longer depends on the file system's order.
+    Case("names come in byte order", ["/D", "q", "*.txt"],
+         BANNER + b"B.txt does not need to be renamed\na.txt does not need to be renamed\n"
+         b"b.txt does not need to be renamed\nc.txt does not need to be renamed\n"
+         b"d.txt does not need to be renamed\ne.txt does not need to be renamed\n" + summary(0, 6, 0),
+         files={n: n for n in ["e.txt", "b.txt", "d.txt", "B.txt", "c.txt", "a.txt"]}, windows=None),
+    Case("a chain decided by byte order", ["/R", "b", "c", "/R", "a", "b", "*"],
+         BANNER + b"Error: Unable to rename a.txt to b.txt\nb.txt -> c.txt\n" + summary(1, 0, 1),
+         files={"b.txt": "b", "a.txt": "a"}, tree={"a.txt": "a", "c.txt": "b"}, windows=None),
+]
