@@ -7,7 +7,7 @@ locale through UTF-16. Wine reports a change of letter case only as done but
 keeps the name stored on Linux as it was.
 """
 
-from cases import BANNER, Case, Expect, refusal, summary
+from cases import BANNER, Case, Dir, Expect, refusal, summary
 
 JAPANESE = "ja_JP.UTF-8"
 TOO_LONG = b"Error: The new name is too long.\n"
@@ -73,6 +73,14 @@ CASES = [
     Case("/T after /C wherever it stands", ["/T", "8", "/C", ".upper", "*"],
          BANNER + b"holiday_photo.jpg -> holi.JPG\n" + summary(1, 0, 0),
          files={"holiday_photo.jpg": "h"}, tree={"holi.JPG": "h"}),
+
+    # A folder is renamed after its contents, so every path printed is true.
+    Case("/S /C lower: the names below too", ["/S", "/C", "lower", "*"],
+         BANNER + b"2019/Trip/IMG_2.JPG -> 2019/Trip/img_2.jpg\n2019/IMG_1.JPG -> 2019/img_1.jpg\n"
+         b"2019/Trip -> 2019/trip\n2019 does not need to be renamed\nNotes.TXT -> notes.txt\n" + summary(4, 1, 0),
+         files={"2019": Dir({"IMG_1.JPG": "1", "Trip": Dir({"IMG_2.JPG": "2"})}), "Notes.TXT": "n"},
+         tree={"2019": Dir({"img_1.jpg": "1", "trip": Dir({"img_2.jpg": "2"})}), "notes.txt": "n"},
+         windows=None),
 
     # Names as UTF-8, in a UTF-8 locale and in the C locale alike.
     Case("UTF-8: accented Latin, Greek and a long s", ["/C", "upper", "*"],
