@@ -116,18 +116,20 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
 
   // Every flag was consumed with the arguments after it, so the flags alone
   // tell what the options hold.
-  int truncateFlags = 0, listFlags = 0;
+  int truncateFlags = 0, listFlags = 0, walkFlags = 0;
   std::vector<size_t> operationFlags;  // where each /R, /D and /C stands
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C',
-            "only /R, /D, /C, /T and /L are accepted", argv[i]);
+    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C' || letter == 'S',
+            "only /R, /D, /C, /T, /L and /S are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
+    else if (letter == 'S') ++walkFlags;
     else operationFlags.push_back(i);
   }
   Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
+  Require(options.subdirectories == (walkFlags > 0), "the walk is asked for exactly by /S", out.pending);
   Require(options.operationCount == static_cast<int>(operationFlags.size()) &&
               options.operationCount <= kMaxOperations,
           "one operation for each /R, /D and /C flag", out.pending);
