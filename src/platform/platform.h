@@ -33,8 +33,10 @@ class DirectorySearch {
   // Renames the entry `from` of the searched directory to `to` in the same
   // directory. Never replaces an entry that already bears the new name. On
   // failure the entry keeps its old name, except where a change made in two
-  // steps (through a temporary name) could neither be finished nor undone:
-  // `strandedAs` then receives the name that the entry bears now.
+  // steps (through a temporary name) could neither be finished nor undone,
+  // or where a new link to the entry could not be removed again: then
+  // `strandedAs` receives the name that the entry bears now, or, when it
+  // bears two, both, the first ended by a NUL byte.
   virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
 
   // What a preview may ask without changing anything.

@@ -67,8 +67,12 @@ class FakeSearch : public DirectorySearch {
     if (!Holds(directory_.entries, from)) return false;
     auto stranded = directory_.strandedAs.find(from);
     if (stranded != directory_.strandedAs.end()) {
-      Move(from, stranded->second);
-      strandedAs = stranded->second;
+      // One name, or two (the first ended by a NUL byte) that the entry bears both.
+      const std::string& names = stranded->second;
+      std::string first = names.c_str();
+      Move(from, first);
+      if (first.size() < names.size()) directory_.entries.push_back(names.substr(first.size() + 1));
+      strandedAs = names;
       return false;
     }
     if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) return false;

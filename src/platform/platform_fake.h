@@ -26,7 +26,8 @@ struct FakeDirectory {
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry
   std::vector<std::string> refused;       // entries that MayRename refuses
   bool foldsCase = false;                 // names differing in ASCII letter case are one name
-  // Renames of these entries fail half-way: the entry is left under this name.
+  // Renames of these entries fail half-way: the entry is left under this
+  // name, or these two (the first ended by a NUL byte).
   std::map<std::string, std::string> strandedAs;
   std::vector<std::string> inexact;       // names the search gives as not exact
   bool endless = false;                   // after `entries`, new names without end

@@ -43,12 +43,44 @@ bool NameMatchesPattern(const char* pattern, const char* name);
 // the locale's encoding (bytes that form no character must be equal).
 bool EqualButForLetterCase(const char* a, const char* b);
 
+// Sets `key` to the bytes by which names are told apart without regard to
+// letter case: two names have equal keys exactly when EqualButForLetterCase
+// holds for them.
+void LetterCaseKey(const char* name, std::string& key);
+
+// Sets `variant` to `name` with every character that has another letter
+// case in that case (upper for lower, lower for upper); false when no
+// character of it has one.
+bool OtherLetterCase(const char* name, std::string& variant);
+
+// posix_case_folding.cpp: whether a directory tells names apart by case.
+
+// What the reading of a directory showed of it: one entry whose name has a
+// spelling in other letter case, and whether that spelling was read as an
+// entry of its own.
+struct CaseProbe {
+  std::string name;  // empty: no name read has another letter case
+  std::string variant;
+  bool variantListed = false;
+  int namesBeyondAscii = 0;  // asked about before `name` was found
+};
+
+// Notes a name that the directory's reading gave.
+void NoteForCaseProbe(CaseProbe& probe, const char* name);
+
+// True when the directory `dirFd` takes names that differ in letter case
+// only for one name, judged by `probe` of its names.
+bool DirectoryFoldsCase(int dirFd, const CaseProbe& probe);
+
 // posix_rename.cpp: renaming without ever replacing an entry.
 
 enum class RenameOutcome {
   kDone,
   kTaken,   // an entry answers to the new name; nothing was changed
   kFailed,  // nothing was changed
+  // The new name was linked to the entry, and then neither the old name nor
+  // the new link could be removed: the entry bears both names.
+  kBothNames,
 };
 
 // Renames `from` to `to` inside the directory `dirFd` without replacing an
@@ -65,7 +97,8 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 // an entry onto its own other spelling does nothing: through a temporary
 // name in the same directory, each step without replacing. When the entry
 // could be neither renamed nor stepped back, `strandedAs` is the name it
-// bears now.
+// bears now; when a step left it with two names, both, the first ended by a
+// NUL byte.
 RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs);
 
 // posix_search.cpp: the directory search and the walk.

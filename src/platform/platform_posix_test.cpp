@@ -157,6 +157,76 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+TEST(PosixLetterCase, OtherLetterCase) {
+  struct {
+    const char* name;
+    const char* variant;  // nullptr: no character has another case
+  } cases[] = {
+      {"abc", "ABC"},    {"ABC", "abc"},   {"aB1.txt", "Ab1.TXT"}, {"caf\xC3\xA9", "CAF\xC3\x89"},
+      {"x\xFF", "X\xFF"}, {"123-_.", nullptr}, {"\xFF\xC3", nullptr},  {"", nullptr},
+  };
+  for (const char* locale : {"C.UTF-8", "C"}) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+    for (const auto& c : cases) {
+      std::string variant;
+      EXPECT_EQ(OtherLetterCase(c.name, variant), c.variant != nullptr) << locale << " " << c.name;
+      if (c.variant != nullptr) {
+        EXPECT_EQ(variant, c.variant) << locale << " " << c.name;
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
+// The entry the probe asks about under its other spelling: the first name
+// read with a letter case, and whether that spelling is listed itself.
+TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  const std::string kanji = "\xE6\xBC\xA2";  // no letter case
+  struct {
+    std::vector<std::string> names;
+    const char* probed;  // "": none
+    bool variantListed;
+  } cases[] = {
+      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true},
+      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false},
+      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true},
+      {{"1", "2"}, "", false},
+  };
+  for (const auto& c : cases) {
+    CaseProbe probe;
+    for (const std::string& name : c.names) NoteForCaseProbe(probe, name.c_str());
+    EXPECT_EQ(probe.name, c.probed);
+    EXPECT_EQ(probe.variantListed, c.variantListed) << c.probed;
+  }
+  // Past 64 names beyond ASCII without a letter case, the probe gives up.
+  CaseProbe probe;
+  for (int i = 0; i < 64; ++i) NoteForCaseProbe(probe, (kanji + std::to_string(i)).c_str());
+  NoteForCaseProbe(probe, "abc");
+  EXPECT_EQ(probe.name, "");
+  std::setlocale(LC_CTYPE, "C");
+}
+
+// The preview's key is the directory's comparison: here, where case is told
+// apart, the bytes, whatever letters the names hold or lack.
+TEST_F(PosixPlatform, NamesAreKeyedAsTheDirectoryComparesThem) {
+  for (const char* entries : {"abc", "123"}) {
+    SCOPED_TRACE(entries);
+    MakeFile(entries);
+    std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
+    ASSERT_NE(search, nullptr);
+    char name[260];
+    while (search->NextName(name, sizeof name)) {
+    }
+    std::string lower, upper;
+    search->NameKey("abc", lower);
+    search->NameKey("ABC", upper);
+    EXPECT_EQ(lower, "abc");
+    EXPECT_EQ(upper, "ABC");
+    unlink((dir + "/" + entries).c_str());
+  }
+}
+
 TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
   MakeFile("a", "A");
   MakeFile("b", "B");

@@ -6,7 +6,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <climits>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -98,33 +100,84 @@ bool NameMatchesPattern(const char* pattern, const char* name) {
 namespace {
 
 // One character of the locale's encoding at `text` (`left` bytes before its
-// end), or a byte that forms none as itself: its length, at least 1.
-size_t NextChar(const char* text, size_t left, wint_t* c) {
+// end): its length, at least 1, and in `*c` the character, or false for a
+// byte that forms none.
+bool NextChar(const char* text, size_t left, wint_t* c, size_t* length) {
   std::mbstate_t state{};
   wchar_t wide;
-  size_t length = std::mbrtowc(&wide, text, left, &state);
-  if (length == 0 || length > left) {
-    *c = WEOF - 1 - static_cast<unsigned char>(*text);  // no character: stands only for itself
-    return 1;
+  *length = std::mbrtowc(&wide, text, left, &state);
+  if (*length == 0 || *length > left) {
+    *length = 1;
+    return false;
   }
-  *c = std::towlower(static_cast<wint_t>(wide));
-  return length;
+  *c = static_cast<wint_t>(wide);
+  return true;
+}
+
+// The C and POSIX locales read names as UTF-8 here too, as the match does.
+class UnderNameLocale {
+ public:
+  UnderNameLocale() : utf8_(UnderUtf8Locale()), previous_(utf8_ == nullptr ? nullptr : uselocale(utf8_)) {}
+  ~UnderNameLocale() {
+    if (previous_ != nullptr) uselocale(previous_);
+  }
+
+ private:
+  locale_t utf8_;
+  locale_t previous_;
+};
+
+void AppendUnit(std::string& key, uint32_t unit) {
+  char bytes[sizeof unit];
+  std::memcpy(bytes, &unit, sizeof unit);
+  key.append(bytes, sizeof unit);
 }
 
 }  // namespace
 
-// The C and POSIX locales read names as UTF-8 here too, as the match does.
-bool EqualButForLetterCase(const char* a, const char* b) {
-  locale_t utf8 = UnderUtf8Locale();
-  locale_t previous = utf8 == nullptr ? nullptr : uselocale(utf8);
-  size_t leftA = std::strlen(a), leftB = std::strlen(b);
-  while (leftA > 0 && leftB > 0) {
-    wint_t charA, charB;
-    size_t lengthA = NextChar(a, leftA, &charA), lengthB = NextChar(b, leftB, &charB);
-    if (charA != charB) break;
-    a += lengthA, leftA -= lengthA;
-    b += lengthB, leftB -= lengthB;
+// Each character becomes its lower case, four bytes wide; a byte that forms
+// no character stands only for itself.
+void LetterCaseKey(const char* name, std::string& key) {
+  UnderNameLocale underNameLocale;
+  key.clear();
+  for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
+    wint_t c;
+    if (NextChar(name, left, &c, &length)) {
+      AppendUnit(key, static_cast<uint32_t>(std::towlower(c)));
+    } else {
+      AppendUnit(key, static_cast<uint32_t>(WEOF - 1 - static_cast<unsigned char>(*name)));
+    }
   }
-  if (previous != nullptr) uselocale(previous);
-  return leftA == 0 && leftB == 0;
+}
+
+bool EqualButForLetterCase(const char* a, const char* b) {
+  std::string keyA, keyB;
+  LetterCaseKey(a, keyA);
+  LetterCaseKey(b, keyB);
+  return keyA == keyB;
+}
+
+bool OtherLetterCase(const char* name, std::string& variant) {
+  UnderNameLocale underNameLocale;
+  variant.clear();
+  bool changed = false;
+  for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
+    wint_t c = 0;
+    bool isChar = NextChar(name, left, &c, &length);
+    wint_t other = c;
+    if (isChar) {
+      other = std::towupper(c);
+      if (other == c) other = std::towlower(c);
+    }
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t written = isChar && other != c ? std::wcrtomb(bytes, static_cast<wchar_t>(other), &state) : 0;
+    if (written == 0 || written > sizeof bytes) {
+      variant.append(name, length);  // no other case, or none the encoding can hold
+    } else {
+      variant.append(bytes, written);
+      changed = true;
+    }
+  }
+  return changed;
 }

@@ -20,6 +20,12 @@ bool RefusesLinks(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
+std::string BothNames(const std::string& first, const std::string& second) {
+  std::string names = first;
+  names.push_back(0);
+  return names.append(second);
+}
+
 }  // namespace
 
 RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
@@ -29,8 +35,8 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
     // A new link fails atomically when the name is taken.
     if (linkat(dirFd, from, dirFd, to, 0) == 0) {
       if (unlinkat(dirFd, from, 0) == 0) return RenameOutcome::kDone;
-      unlinkat(dirFd, to, 0);  // undo: the entry keeps its old name only
-      return RenameOutcome::kFailed;
+      // Undone, the entry keeps its old name only.
+      return unlinkat(dirFd, to, 0) == 0 ? RenameOutcome::kFailed : RenameOutcome::kBothNames;
     }
     if (errno == EEXIST) return RenameOutcome::kTaken;
     if (!RefusesLinks(errno)) return RenameOutcome::kFailed;
@@ -70,9 +76,23 @@ RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char
     temporary = ".quibr-" + std::to_string(getpid()) + "-" + std::to_string(temporaries++);
     RenameOutcome first = RenameWithoutReplacing(dirFd, from, temporary.c_str());
     if (first == RenameOutcome::kDone) break;
+    if (first == RenameOutcome::kBothNames) {
+      strandedAs = BothNames(from, temporary);
+      return RenameOutcome::kFailed;
+    }
     if (first == RenameOutcome::kFailed) return first;
   }
-  if (RenameWithoutReplacing(dirFd, temporary.c_str(), to) == RenameOutcome::kDone) return RenameOutcome::kDone;
-  if (RenameWithoutReplacing(dirFd, temporary.c_str(), from) != RenameOutcome::kDone) strandedAs = temporary;
+  RenameOutcome second = RenameWithoutReplacing(dirFd, temporary.c_str(), to);
+  if (second == RenameOutcome::kDone) return RenameOutcome::kDone;
+  if (second == RenameOutcome::kBothNames) {
+    strandedAs = BothNames(temporary, to);
+    return RenameOutcome::kFailed;
+  }
+  RenameOutcome back = RenameWithoutReplacing(dirFd, temporary.c_str(), from);
+  if (back == RenameOutcome::kBothNames) {
+    strandedAs = BothNames(from, temporary);
+  } else if (back != RenameOutcome::kDone) {
+    strandedAs = temporary;
+  }
   return RenameOutcome::kFailed;
 }

@@ -35,6 +35,7 @@ class PosixSearch : public DirectorySearch {
 
   bool NextName(char* name, size_t capacity) override {
     while (const dirent* entry = readdir(dir_)) {
+      NoteForCaseProbe(caseProbe_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
       if (length >= capacity) continue;  // a name no name buffer holds is passed over
@@ -50,10 +51,13 @@ class PosixSearch : public DirectorySearch {
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     int dirFd = dirfd(dir_);
     RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
-    if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
+    if (outcome == RenameOutcome::kBothNames) {
+      strandedAs.assign(from).push_back(0);
+      strandedAs.append(to);
+    } else if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
       outcome = RenameThroughTemporaryName(dirFd, from, to, strandedAs);
-      if (!strandedAs.empty()) NoteRename(from, strandedAs.c_str());
     }
+    if (!strandedAs.empty()) NoteStranded(from, strandedAs);
     if (outcome != RenameOutcome::kDone) return false;
     NoteRename(from, to);
     return true;
@@ -90,8 +94,20 @@ class PosixSearch : public DirectorySearch {
     return fstatat(dirfd(dir_), from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
   }
 
-  // Names are byte strings here.
-  void NameKey(const char* name, std::string& key) const override { key.assign(name); }
+  // Byte for byte where the directory tells letter case apart; else without
+  // regard to it, as the same-entry rule compares. Decided on the first
+  // question, from the names read.
+  void NameKey(const char* name, std::string& key) const override {
+    if (!foldingKnown_) {
+      foldingKnown_ = true;
+      foldsCase_ = DirectoryFoldsCase(dirfd(dir_), caseProbe_);
+    }
+    if (foldsCase_) {
+      LetterCaseKey(name, key);
+    } else {
+      key.assign(name);
+    }
+  }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links and mount points of other file systems are not entered.
@@ -169,6 +185,15 @@ class PosixSearch : public DirectorySearch {
     listing_.insert(to);
   }
 
+  // The entry `from` bears the name, or the two names, of `strandedAs` now.
+  void NoteStranded(const char* from, const std::string& strandedAs) {
+    if (!listingRead_) return;
+    listing_.erase(from);
+    listing_.insert(strandedAs.c_str());
+    size_t second = std::strlen(strandedAs.c_str()) + 1;
+    if (second < strandedAs.size()) listing_.insert(strandedAs.c_str() + second);
+  }
+
   DIR* dir_;
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
@@ -181,6 +206,9 @@ class PosixSearch : public DirectorySearch {
   bool directoryWritable_ = false;
   bool stickyRuleApplies_ = false;
   size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
+  CaseProbe caseProbe_;  // of the names read
+  mutable bool foldingKnown_ = false;
+  mutable bool foldsCase_ = false;
 };
 
 }  // namespace

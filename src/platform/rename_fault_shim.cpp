@@ -6,7 +6,8 @@
 //   no-flag       renames with flags fail with EINVAL, as on a file system
 //                 that refuses RENAME_NOREPLACE
 //   unlink-busy NAME  removing the name NAME fails with EBUSY, as for an
-//                 entry in use
+//                 entry in use; NAME* stands for every name that begins
+//                 with NAME (such as the run's temporary names)
 //   no-link       making a hard link fails with EPERM, as on a file system
 //                 without hard links (exFAT through FUSE)
 //   fail-rename FROM TO  a rename of an entry whose name begins with FROM
@@ -85,14 +86,22 @@ std::vector<std::string> Faults() {
   return faults;
 }
 
+bool UnlinkIsBusy(const std::string& fault, const char* name) {
+  if (fault.rfind("unlink-busy ", 0) != 0) return false;
+  std::string busy = fault.substr(12);
+  if (!busy.empty() && busy.back() == '*') return std::strncmp(name, busy.c_str(), busy.size() - 1) == 0;
+  return busy == name;
+}
+
 }  // namespace
 
 extern "C" int unlinkat(int dirFd, const char* name, int flags) {
   static UnlinkAt real = reinterpret_cast<UnlinkAt>(dlsym(RTLD_NEXT, "unlinkat"));
-  std::string list = ";" + FaultList() + ";";
-  if (list.find(std::string(";unlink-busy ") + name + ";") != std::string::npos) {
-    errno = EBUSY;
-    return -1;
+  for (const std::string& fault : Faults()) {
+    if (UnlinkIsBusy(fault, name)) {
+      errno = EBUSY;
+      return -1;
+    }
   }
   return real(dirFd, name, flags);
 }

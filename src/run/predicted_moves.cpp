@@ -138,15 +138,29 @@ void Place(MoveIndex& index, uint32_t reference, uint64_t hash) {
   Fill(index, slot, reference, hash);
 }
 
+// The standard containers tell of memory running out only by throwing; the
+// store fails softly instead, so that the run can say so and end.
+template <typename Grow>
+bool Guarded(Grow grow) {
+  try {
+    grow();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 // Keeps at least one slot in eight empty, so that probes stay short. The
 // first table holds the moves expected, so that it seldom has to grow.
-// `freeSlot`, when given, is where Find left off for this key.
-void Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& index, bool newName,
+// `freeSlot`, when given, is where Find left off for this key. False when
+// memory ran out; the index is then as it was.
+bool Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& index, bool newName,
             uint32_t reference, uint64_t hash, const size_t* freeSlot) {
   if ((index.count + 1) * 8 > index.slots.size() * 7) {
     MoveIndex grown;
-    grown.slots.resize(index.slots.empty() ? std::max<size_t>(1024, moves.expectedMoves / 7 * 8 + 8)
-                                           : index.slots.size() * 2);
+    size_t size = index.slots.empty() ? std::max<size_t>(1024, moves.expectedMoves / 7 * 8 + 8)
+                                      : index.slots.size() * 2;
+    if (!Guarded([&] { grown.slots.resize(size); })) return false;
     for (const MoveSlot& slot : index.slots) {
       if (slot.tag == 0) continue;
       KeyOfMove(moves, directory, RecordOf(slot), newName, moves.scratch);
@@ -160,48 +174,61 @@ void Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& 
   } else {
     Place(index, reference, hash);
   }
+  return true;
 }
 
-// Room for a record of `size` bytes: its reference, or false when the store
-// is at its reach or memory ran out.
-bool Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
+enum class Room { kReserved, kBeyondReach, kOutOfMemory };
+
+// Room for a record of `size` bytes, and its reference.
+Room Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
   if (moves.chunks.empty() || kChunkSize - moves.chunkUsed.back() < size) {
-    if (moves.chunks.size() == moves.chunkLimit) return false;
+    if (moves.chunks.size() == moves.chunkLimit) return Room::kBeyondReach;
     std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kChunkSize]);
-    if (chunk == nullptr) return false;
+    if (chunk == nullptr || !Guarded([&] {
+          moves.chunks.reserve(moves.chunks.size() + 1);
+          moves.chunkUsed.reserve(moves.chunks.size() + 1);
+        })) {
+      return Room::kOutOfMemory;
+    }
     moves.chunks.push_back(std::move(chunk));
     moves.chunkUsed.push_back(0);
   }
   *reference = static_cast<uint32_t>(((moves.chunks.size() - 1) << kChunkBits) | moves.chunkUsed.back());
   moves.chunkUsed.back() += static_cast<uint32_t>(size);
-  return true;
+  return Room::kReserved;
 }
 
-void IndexOldName(PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference) {
+bool IndexOldName(PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference) {
   KeyOfMove(moves, directory, reference, false, moves.oldKey);
-  Insert(moves, directory, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
+  return Insert(moves, directory, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
 }
 
-void IndexOldNames(PredictedMoves& moves, const DirectorySearch& directory) {
+bool IndexOldNames(PredictedMoves& moves, const DirectorySearch& directory) {
   moves.oldNamesIndexed = true;
   for (size_t chunk = 0; chunk < moves.chunks.size(); ++chunk) {
     for (uint32_t at = 0; at < moves.chunkUsed[chunk];) {
       uint32_t reference = static_cast<uint32_t>((chunk << kChunkBits) | at);
-      IndexOldName(moves, directory, reference);
+      if (!IndexOldName(moves, directory, reference)) return false;
       at += static_cast<uint32_t>(RecordSize(MoveAt(moves, reference)));
     }
   }
+  return true;
 }
 
-// True when a recorded move went away from the name of `key`.
+// True when a recorded move went away from the name of `key`; false, with
+// `outOfMemory` set, when the index of old names could not be built.
 bool NameFreed(PredictedMoves& moves, const DirectorySearch& directory, const std::string& key, uint64_t hash) {
-  if (!moves.oldNamesIndexed) IndexOldNames(moves, directory);
+  if (!moves.oldNamesIndexed && !IndexOldNames(moves, directory)) {
+    moves.outOfMemory = true;
+    return false;
+  }
   size_t unused;
   return Find(moves, directory, moves.byOldName, false, key, hash, &unused) || moves.oldKeysBeyond.count(key) != 0;
 }
 
 // `toSlot`: where the new name's look-up ended in its index, when known.
-void RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const char* from, const char* to,
+// False, with `outOfMemory` set, when the move could not be kept.
+bool RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const char* from, const char* to,
                 uint64_t toHash, const size_t* toSlot) {
   size_t fromLength = std::strlen(from), toLength = std::strlen(to);
   size_t prefix = 0;
@@ -212,26 +239,40 @@ void RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const c
     ++suffix;
   }
   size_t middle = toLength - prefix - suffix;
-  uint32_t reference;
-  if (fromLength > kLongestName || toLength > kLongestName ||
-      !Reserve(moves, kHeaderSize + fromLength + middle, &reference)) {
-    moves.newKeysBeyond.insert(moves.key);
+  uint32_t reference = 0;
+  Room room = fromLength > kLongestName || toLength > kLongestName
+                  ? Room::kBeyondReach
+                  : Reserve(moves, kHeaderSize + fromLength + middle, &reference);
+  if (room == Room::kBeyondReach) {
     directory.NameKey(from, moves.oldKey);
-    moves.oldKeysBeyond.insert(moves.oldKey);
-    return;
+    if (!Guarded([&] {
+          moves.newKeysBeyond.insert(moves.key);
+          moves.oldKeysBeyond.insert(moves.oldKey);
+        })) {
+      moves.outOfMemory = true;
+    }
+    return !moves.outOfMemory;
+  }
+  if (room == Room::kOutOfMemory) {
+    moves.outOfMemory = true;
+    return false;
   }
   unsigned char* record = RecordAt(moves, reference);
   uint64_t header = fromLength | (prefix << 9) | (suffix << 18) | (uint64_t{middle} << 27);
   std::memcpy(record, &header, kHeaderSize);
   std::memcpy(record + kHeaderSize, from, fromLength);
   std::memcpy(record + kHeaderSize + fromLength, to + prefix, middle);
-  Insert(moves, directory, moves.byNewName, true, reference, toHash, toSlot);
-  if (moves.oldNamesIndexed) IndexOldName(moves, directory, reference);
+  if (!Insert(moves, directory, moves.byNewName, true, reference, toHash, toSlot) ||
+      (moves.oldNamesIndexed && !IndexOldName(moves, directory, reference))) {
+    moves.outOfMemory = true;
+  }
+  return !moves.outOfMemory;
 }
 
 }  // namespace
 
 bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to) {
+  if (moves.outOfMemory) return false;
   directory.NameKey(to, moves.key);
   uint64_t hash = HashKey(moves.key);
   const MoveIndex& index = moves.byNewName;
@@ -243,7 +284,9 @@ bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* fr
     return false;
   }
   bool slotKnown = !moves.byNewName.slots.empty();
-  if (present && !NameFreed(moves, directory, moves.key, hash) && !directory.NamesSameEntry(from, to)) return false;
-  RecordMove(moves, directory, from, to, hash, slotKnown ? &freeSlot : nullptr);
-  return true;
+  if (present && !NameFreed(moves, directory, moves.key, hash) &&
+      (moves.outOfMemory || !directory.NamesSameEntry(from, to))) {
+    return false;
+  }
+  return RecordMove(moves, directory, from, to, hash, slotKnown ? &freeSlot : nullptr);
 }

@@ -46,6 +46,9 @@ struct PredictedMoves {
   std::unordered_set<std::string> newKeysBeyond;
   std::unordered_set<std::string> oldKeysBeyond;
   std::string key, scratch, oldKey;  // keys being asked about, compared or indexed
+  // Set when the store could not grow: the move at hand was neither given
+  // nor refused, and no later question is answered.
+  bool outOfMemory = false;
 };
 
 // The one question of a preview: may the entry `from` of `directory` be
@@ -53,7 +56,8 @@ struct PredictedMoves {
 // bears `to` on disk, or an earlier move left it, or the entry bearing it is
 // `from` itself (`NamesSameEntry`, the rule the real rename follows). A yes
 // is recorded as a move. The directory is asked once whether `to` exists,
-// and a second time only when it does.
+// and a second time only when it does. False also when memory runs out
+// (`outOfMemory`), and from then on.
 bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to);
 
 #endif  // QUIBR_RUN_PREDICTED_MOVES_H_

@@ -12,7 +12,8 @@ namespace {
 // name taken by a foreseen rename stays taken.
 class Predicting : public DirectorySearch {
  public:
-  explicit Predicting(std::unique_ptr<DirectorySearch> search) : search_(std::move(search)) {}
+  Predicting(std::unique_ptr<DirectorySearch> search, bool& outOfMemory)
+      : search_(std::move(search)), outOfMemory_(outOfMemory) {}
 
   bool NextName(char* name, size_t capacity) override {
     if (!search_->NextName(name, capacity)) return false;
@@ -23,7 +24,10 @@ class Predicting : public DirectorySearch {
 
   // A foreseen rename is made in one step, so it never strands an entry.
   bool Rename(const char* from, const char* to, std::string&) override {
-    return search_->MayRename(from, to) && ClaimMove(moves_, *search_, from, to);
+    if (!search_->MayRename(from, to)) return false;
+    if (ClaimMove(moves_, *search_, from, to)) return true;
+    if (moves_.outOfMemory) outOfMemory_ = true;
+    return false;
   }
 
   bool EntryExists(const char* name) override { return search_->EntryExists(name); }
@@ -34,16 +38,17 @@ class Predicting : public DirectorySearch {
   bool ReadSubdirectories(std::vector<std::string>& names) override { return search_->ReadSubdirectories(names); }
   std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
     std::unique_ptr<DirectorySearch> subdirectory = search_->OpenSubdirectory(index);
-    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory));
+    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
   }
 
  private:
   std::unique_ptr<DirectorySearch> search_;
   PredictedMoves moves_;
+  bool& outOfMemory_;
 };
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> PredictingSearch(std::unique_ptr<DirectorySearch> search) {
-  return std::unique_ptr<DirectorySearch>(new Predicting(std::move(search)));
+std::unique_ptr<DirectorySearch> PredictingSearch(std::unique_ptr<DirectorySearch> search, bool& outOfMemory) {
+  return std::unique_ptr<DirectorySearch>(new Predicting(std::move(search), outOfMemory));
 }

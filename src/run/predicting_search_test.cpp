@@ -1,8 +1,12 @@
 #include "run/predicting_search.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +67,12 @@ const Scenario kScenarios[] = {
      Plain},
     {"a freed name taken once, then refused", {"y3", "x3", "w3"}, {{"y", "z"}, {"x", "y"}, {"w", "y"}}, -1, Plain},
     {"a cycle", {"a1", "b1"}, {{"a", "_"}, {"b", "a"}, {"_", "b"}}, -1, Plain},
+    // a1 finds b1 on disk, so the index of old names is built there; x1
+    // leaves its name after that, and y1 takes it.
+    {"a name freed after the old names were first asked about", {"a1", "b1", "x1", "y1"},
+     {{"a", "b"}, {"x", "z"}, {"y", "x"}}, -1, Plain},
+    // The key of t37 has a hash tag that an empty slot could be taken for.
+    {"two names onto one", {"o37", "p37"}, {{"o", "t"}, {"p", "t"}}, -1, Plain},
     {"ten names onto one", Numbered("f", 10), {}, 1, Plain},
     {"rewrite failures, a too-long outcome and a separator", {"abc", kLong, "a_b", ".profile"},
      {{"a", "aa"}, {"_", "/"}}, 5, Plain},
@@ -158,6 +168,74 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
   EXPECT_NE(printed.find("a0/a2 -> a0/b2\n"), std::string::npos);
   EXPECT_TRUE(previewed.directory.renameCalls.empty());
   EXPECT_TRUE(previewed.directory.subdirectories[0].renameCalls.empty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUIBR_UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUIBR_UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef QUIBR_UNDER_ADDRESS_SANITIZER
+// In a child process of its own: caps the address space 32 MiB above what
+// is in use and previews 300,000 renames, each to a new name of some 250
+// bytes: the names collected fit in a few MiB, the store of the foreseen
+// renames would need some 75. The report goes to a file; its last two lines go to
+// standard error for the death test to match, and the run's status is the
+// process's.
+[[noreturn]] void PreviewUnderAMemoryLimit() {
+  std::FILE* report = std::tmpfile();
+  if (report == nullptr) std::exit(99);
+  long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+    std::fclose(statm);
+  }
+  rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
+  rlimit rl{limit, limit};
+  setrlimit(RLIMIT_AS, &rl);
+  static const std::string kLongText(240, 'q');
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0] = {"endless", kLongText.c_str()};
+  options.operationCount = 1;
+  options.listOnly = true;
+  FakePlatform platform;
+  platform.directory.endless = true;
+  platform.directory.searchEndsAfter = 300000;
+  Output out;
+  out.stream = report;
+  int status = RunRename(options, platform, out);
+  FlushOutput(out);
+  char tail[1024] = {};
+  long size = std::ftell(report);
+  std::fseek(report, size > 1000 ? size - 1000 : 0, SEEK_SET);
+  size_t read = std::fread(tail, 1, sizeof tail - 1, report);
+  tail[read] = 0;
+  const char* lastTwo = tail + read - 1;
+  for (int newlines = 0; lastTwo > tail && !(lastTwo[-1] == '\n' && ++newlines == 2);) --lastTwo;
+  std::fputs(lastTwo, stderr);
+  std::exit(status);
+}
+#endif
+
+// Memory runs out in the preview's record of the renames it foresaw: the
+// run says so after the entries foreseen so far and the process fails, as
+// when memory runs out while collecting; no summary, and no line for the
+// entry at hand.
+TEST(Preview, OutOfMemoryInTheRecordOfRenames) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  // A fresh process: the memory that earlier tests freed would count as room.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(PreviewUnderAMemoryLimit(), testing::ExitedWithCode(1),
+              "^endless[0-9]+ -> q{240}[0-9]+\nError: Out of memory\\.\n$");
+  GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct Walk {
   bool separators[256];  // asked for every byte of every new name
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
+  bool outOfMemory = false;   // the preview's record of its renames could not grow
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -87,10 +88,20 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   if (!HoldsPathSeparator(walk, result) && search.Rename(name, result, strandedAs)) {
     Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
     ++counters.renamed;
+  } else if (walk.outOfMemory) {
+    return;  // nothing is known of this entry's rename
   } else if (!strandedAs.empty()) {
-    std::string shownStranded;
-    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(oldName), Text(newName), Text(Shown(folder, strandedAs.c_str(), shownStranded))});
+    std::string shownStranded, shownSecond;
+    const char* stranded = Shown(folder, strandedAs.c_str(), shownStranded);
+    size_t second = std::strlen(strandedAs.c_str()) + 1;
+    if (second < strandedAs.size()) {
+      Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+            {Text(oldName), Text(newName), Text(stranded),
+             Text(Shown(folder, strandedAs.c_str() + second, shownSecond))});
+    } else {
+      Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+            {Text(oldName), Text(newName), Text(stranded)});
+    }
     ++counters.failed;
   } else {
     Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
@@ -110,7 +121,7 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // never enters a directory that this run made or renamed. `folder` is the
 // directory's path from the start with a separator at its end ("" for the
 // start); `shownFolder` names it in a line of its own. False when memory ran
-// out.
+// out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
   if (walk.options.subdirectories) {
     std::vector<std::string> subdirectories;
@@ -146,7 +157,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* next = list.bytes;
-  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i) {
+  for (size_t i = 0; i < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++i) {
     const char* name = next;
     if (sorted == nullptr) {
       next = NextName(next);
@@ -159,7 +170,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     HandleEntry(walk, search, folder, name);
   }
   ReleaseNameList(list);
-  return true;
+  return !walk.outOfMemory;
 }
 
 // The pattern's directory part as typed, or "." when it has none.
@@ -178,7 +189,7 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search));
+  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {

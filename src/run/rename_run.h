@@ -17,7 +17,8 @@ struct RunCounters {
 // summary; with /S the same in every directory of the walk, each
 // directory's subdirectories before its own entries. With /L every rename
 // is foreseen instead of made. Returns the process's exit status: 0, or 1
-// when memory ran out while collecting.
+// when memory ran out while collecting or while a preview kept its record
+// of the renames foreseen.
 int RunRename(const RunOptions& options, Platform& platform, Output& out);
 
 #endif  // QUIBR_RUN_RENAME_RUN_H_

@@ -174,6 +174,26 @@ TEST_F(RenameRun, EntryLeftUnderATemporaryNameIsReportedThere) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{".quibr-7-0", "Ab"}));
 }
 
+// A new link that could not be removed again: the entry bears both names.
+TEST_F(RenameRun, EntryLeftUnderTwoNamesIsReportedUnderBoth) {
+  platform.directory.strandedAs["a1"] = std::string("a1\0c1", 5);
+  platform.directory.subdirectories = {FakeDirectory{}};
+  platform.directory.subdirectories[0].name = "sub";
+  platform.directory.subdirectories[0].entries = {"a2"};
+  platform.directory.subdirectories[0].strandedAs["a2"] = std::string(".quibr-7-0\0c2", 13);
+  RunOptions options = Options("*", {{"a", "c"}});
+  options.subdirectories = true;
+  EXPECT_EQ(Run({"a1", "a3"}, options),
+            "Error: Unable to rename sub/a2 to sub/c2; it is now named both sub/.quibr-7-0 and sub/c2\n"
+            "Error: Unable to rename a1 to c1; it is now named both a1 and c1\n"
+            "a3 -> c3\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  0\n"
+            "Failed renames:     2\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a1", "c1", "c3"}));
+}
+
 TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
   std::string printed = Run({"a_b"}, Options("*", {{"_", "/"}}));
   EXPECT_EQ(printed.substr(0, printed.find('\n') + 1), "Error: Unable to rename a_b to a/b\n");

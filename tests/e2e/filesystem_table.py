@@ -3,7 +3,7 @@
 Each case is judged by what must hold on any file system: every entry is
 reported exactly once; each "old -> new" line is true on disk (the directory
 lists exactly the new name, with the old entry's contents, and no longer the
-old name); each failed entry keeps its name, or sits under the temporary name
+old name); each failed entry keeps its name, or bears the name or the two names
 its line gives; nothing is replaced; and the summary counts the lines. The
 counts pin the outcome where it is the same in any directory order; where a
 file system folds letter case, a case variant is a collision. A pair runs
@@ -19,13 +19,19 @@ from cases import BANNER, Case, Dir
 from hostile_cases import work
 
 RENAMED = re.compile(rb"(.+) -> (.+)")
-FAILED = re.compile(rb"Error: Unable to rename (.+) to (\S+)(?:; it is now named (.+))?")
+FAILED = re.compile(rb"Error: Unable to rename (.+) to (\S+)(?:; it is now named (?:both (\S+) and (\S+)|(\S+)))?")
 NO_NEED = re.compile(rb"(.+) does not need to be renamed")
+NOT_REWRITTEN = re.compile(rb"Error: Unable to rename (.+) with the specified flags")
+# The line before a NOT_REWRITTEN one, which says why.
+WHY_NOT_REWRITTEN = (b"Error: Replace string is empty.", b"Warning: Too short name, or too long file extension.",
+                     b"Error: The new name is too long.")
 
 
-def true_on_disk(before, counts):
+def true_on_disk(before, counts=None, every_entry=True):
     """A check: the report is true of the directory afterwards, and its
-    summary is one of `counts` (lists of renamed, no need, failed)."""
+    summary is one of `counts` (lists of renamed, no need, failed), when
+    given. `every_entry`: the pattern matches every entry, so each is
+    reported; else no entry is reported twice."""
     def check(stdout, tree):
         tail = stdout.rfind(b"\n\nFiles renamed:")
         if not stdout.startswith(BANNER) or tail < 0:
@@ -35,7 +41,13 @@ def true_on_disk(before, counts):
         reported, tally = [], [0, 0, 0]
         for line in stdout[len(BANNER):tail].splitlines():
             renamed, failed, no_need = RENAMED.fullmatch(line), FAILED.fullmatch(line), NO_NEED.fullmatch(line)
-            if renamed:
+            not_rewritten = NOT_REWRITTEN.fullmatch(line)
+            if line in WHY_NOT_REWRITTEN:
+                continue
+            if not_rewritten:
+                reported.append(not_rewritten.group(1))
+                tally[2] += 1
+            elif renamed:
                 old, new = renamed.groups()
                 if old not in expect or new in expect:
                     problems.append("%r: not true of the directory as the report has it so far" % line)
@@ -44,9 +56,12 @@ def true_on_disk(before, counts):
                 reported.append(old)
                 tally[0] += 1
             elif failed:
-                old, _, stranded = failed.groups()
-                if stranded is not None and old in expect:
-                    expect[stranded] = expect.pop(old)
+                old, _, first, second, stranded = failed.groups()
+                names = [first, second] if first is not None else [stranded] if stranded is not None else []
+                if names and old in expect:
+                    entry = expect.pop(old)
+                    for name in names:
+                        expect[name] = entry
                 reported.append(old)
                 tally[2] += 1
             elif no_need:
@@ -54,12 +69,13 @@ def true_on_disk(before, counts):
                 tally[1] += 1
             else:
                 problems.append("unexpected line %r" % line)
-        if sorted(reported) != sorted(name.encode() for name in before):
-            problems.append("entries reported %r, expected each of %r once" % (sorted(reported), sorted(before)))
+        names = sorted(name.encode() for name in before)
+        if every_entry and sorted(reported) != names or len(set(reported)) != len(reported):
+            problems.append("entries reported %r, expected each of %r once" % (sorted(reported), names))
         printed = [int(line.split(b":")[1]) for line in stdout[tail + 2:].splitlines()]
         if printed != tally:
             problems.append("summary %r, lines %r" % (printed, tally))
-        if printed not in counts:
+        if counts is not None and printed not in counts:
             problems.append("summary %r, expected one of %r" % (printed, counts))
         found = tree.get("work", Dir()).entries if set(tree) == {"work"} else None
         want = {name.decode(): entry for name, entry in expect.items()}
@@ -90,19 +106,33 @@ def case(name, args, entries, *counts, fault=None, stranded=False, pair=False):
     return Case(name, args, None, cwd="work", files=work(entries), check=check, fault=fault, preview=pair)
 
 
+def pair(name, args, entries, *counts, checked=True):
+    """A preview pair: the run with /L and then without it on the same tree;
+    the preview must print the run's report and change nothing. `checked`:
+    the run's report is held against the directory too, which a listing of
+    the names in another letter case than stored cannot show."""
+    return Case("preview: " + name, args, None, cwd="work", files=work(entries),
+                check=true_on_disk(entries, list(counts)) if checked else None, preview=True)
+
+
 FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
 
 
-def cases(folds=False, directories_move=True, directories_filled=True):
+def cases(folds=False, directories_move=True, directories_filled=True, listed_as_stored=True):
     """The table for one file system: whether it folds letter case, whether
     it can rename a directory at all (overlayfs refuses one of its lower
-    layer without redirect_dir), and whether a directory of the table holds
-    an entry. Every name starts in lower case, so that a listing in lower
-    case (lowntfs-3g with ignore_case) shows the names as stored."""
+    layer without redirect_dir), whether a directory of the table holds an
+    entry, and whether its listing gives the names as stored. Every name of
+    the plain cases starts in lower case, so that a listing in lower case
+    (lowntfs-3g with ignore_case) shows the names as stored; the preview
+    pairs whose names differ in case only compare the preview with the run
+    there."""
     inner = {"in": "inside"} if directories_filled else {}
     # On a folding file system a1 -> B1 meets b1; elsewhere B1 is free.
     variant = [0, 1, 1] if folds else [1, 1, 0]
     directory_variant = variant if directories_move else [0, 1, 1]
+    # The second of two new names equal but for letter case fails where case folds.
+    folded = [1, 0, 1] if folds else [2, 0, 0]
     # A change of letter case takes two steps only where case folds.
     two_steps = [0, 0, 1] if folds else [1, 0, 0]
     return [
@@ -137,4 +167,33 @@ def cases(folds=False, directories_move=True, directories_filled=True):
         case("a change of letter case that can neither finish nor step back", ["/R", "a", "A", "*"],
              {"abc": "file"}, two_steps, fault="fail-rename .quibr- Abc;fail-rename .quibr- abc",
              stranded=folds),
-    ]
+        # Without RENAME_NOREPLACE a file is renamed by a new link: where
+        # neither name can be removed after it, the entry bears both, as its
+        # line says. A file system without links renames it plainly.
+        case("a new link that cannot be removed again", ["/R", "a", "c", "*"], {"a1": "A1"},
+             [0, 0, 1], [1, 0, 0], fault="no-flag;unlink-busy a1;unlink-busy c1"),
+        case("a change of letter case whose temporary link cannot be removed again", ["/R", "a", "A", "*"],
+             {"abc": "file"}, [0, 0, 1], [1, 0, 0], fault="no-flag;unlink-busy abc;unlink-busy .quibr-*"),
+    ] + [
+        # The preview must compare the names that the run gives and frees as
+        # the directory does. bB1AA takes bB, which bbb's new name bb is
+        # where case folds; Aab leaves its name, which xAAb's new name AAb
+        # is there.
+        pair("a new name taken earlier in other letter case", ["/T", "2", "*"],
+             {"bB1AA": "1", "bbb": "2"}, folded, checked=listed_as_stored),
+        pair("a new name freed earlier in other letter case", ["/R", "ab", "b", "/D", "x", "*"],
+             {"Aab": "1", "xAAb": "2"}, [2, 0, 0], checked=listed_as_stored),
+        pair("a name freed in one letter case and taken in another", ["/R", "A", "c", "/R", "b", "a", "*"],
+             {"A1": "1", "b1": "2"}, [2, 0, 0], checked=listed_as_stored),
+        pair("two new names equal but for letter case", ["/R", "x", "Q", "/R", "y", "q", "*"],
+             {"x1": "1", "y1": "2"}, folded),
+        # abc becomes Abc, the same name where case folds: xbc's new name
+        # abc is taken there, and free elsewhere.
+        pair("a change of letter case, then the old spelling", ["/R", "a", "A", "/R", "x", "a", "*"],
+             {"abc": "1", "xbc": "2"}, folded),
+    ] + ([
+        # The preview cannot foresee that overlayfs refuses to rename a
+        # directory of its lower layer.
+        pair("a change of letter case of a directory, then a file onto its old spelling",
+             ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded),
+    ] if directories_move else [])

@@ -233,3 +233,13 @@ CASES.append(
          ["/R", "a", "b", "a*"], BANNER + b"Error: Unable to rename a1 to b1\n" + summary(0, 0, 1),
          cwd="work", files=work({"a1": "1", "b1": "2"}),
          fault="fail-rename .quibr- b1;fail-rename .quibr- a1", windows=None))
+
+# When the new link cannot be removed either, the entry bears both names, and
+# its line says so.
+CASES.append(
+    Case("fault: neither the old name nor the new link can be removed (no RENAME_NOREPLACE)",
+         ["/R", "a", "c", "a*"],
+         BANNER + b"Error: Unable to rename a1 to c1; it is now named both a1 and c1\na2 -> c2\n"
+         + summary(1, 0, 1), cwd="work", files=work({"a1": "1", "a2": "2"}),
+         tree=work({"a1": "1", "c1": "1", "c2": "2"}),
+         fault="no-flag;unlink-busy a1;unlink-busy c1", windows=None))

@@ -66,7 +66,7 @@ def main():
     args = parser.parse_args()
     runner = Runner(argparse.Namespace(binary=args.binary, runner="", platform="posix",
                                        fault_shim=args.fault_shim))
-    table = cases(args.folds, not args.directories_stay, not args.empty_directories)
+    table = cases(args.folds, not args.directories_stay, not args.empty_directories, not args.view)
     if args.view:
         runner.before_reading = lambda: subprocess.run(args.view, shell=True, check=True)
     made = {}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""The preview against the run on small random trees and command lines, in
+one mounted file system, for a bounded time.
+
+    differential_check.py --binary build/default/quibr --root /mnt/x \\
+        --name exfat --seconds 20 [--seed N]
+
+Each trial makes a fresh directory of a few entries whose names mix letters
+of both cases, runs a random command line with /L and then without it, and
+requires what every preview pair requires: the preview prints the run's
+report after its own line, changes nothing, and the run's report is true of
+the directory afterwards. The seed is printed first, so that a failing trial
+can be played again; the figures come last. Every mismatch is printed with
+its tree and command line, and fails the check.
+"""
+
+import argparse
+import os
+import random
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cases import BANNER, Dir  # noqa: E402
+from filesystem_table import true_on_disk  # noqa: E402
+from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
+
+# Letters in both cases and a digit: names that meet in other letter case.
+LETTERS = "aAbB1"
+PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
+
+
+def random_text(rng, shortest, longest):
+    return "".join(rng.choice(LETTERS) for _ in range(rng.randint(shortest, longest)))
+
+
+def random_tree(rng):
+    entries = {}
+    for _ in range(rng.randint(1, 6)):
+        name = random_text(rng, 1, 5)
+        if rng.random() < 0.3:
+            name += "." + random_text(rng, 1, 2)  # an extension, which /T keeps
+        if name in entries:
+            continue
+        entries[name] = Dir() if rng.random() < 0.15 else "content of " + name
+    return entries
+
+
+def random_arguments(rng):
+    arguments = []
+    for _ in range(rng.randint(1, 3)):
+        kind = rng.random()
+        if kind < 0.6:
+            arguments += ["/R", random_text(rng, 1, 2), random_text(rng, 0, 3)]
+        elif kind < 0.8:
+            arguments += ["/D", random_text(rng, 1, 2)]
+        elif "/T" not in arguments:
+            arguments += ["/T", str(rng.randint(1, 4))]
+    return arguments + [rng.choice(PATTERNS)]
+
+
+def make_entries(directory, entries):
+    """Makes the entries one by one; a name that the directory already holds
+    in other letter case is left out, as the file system would refuse it.
+    The entries made, as the directory lists them."""
+    for name, entry in entries.items():
+        path = os.path.join(directory, name)
+        try:
+            if isinstance(entry, Dir):
+                os.mkdir(path)
+            else:
+                fd = os.open(path, os.O_CREAT | os.O_EXCL | os.O_WRONLY, 0o644)
+                os.write(fd, entry.encode())
+                os.close(fd)
+        except FileExistsError:
+            continue
+    return read_tree(directory)
+
+
+def run(binary, arguments, cwd):
+    proc = subprocess.run([binary] + arguments, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=60, env=dict(os.environ, LC_ALL="C.UTF-8"))
+    return proc.stdout, proc.stderr, proc.returncode
+
+
+def trial(binary, root, number, rng):
+    """(problems, the run's stdout, the entries made, the arguments)."""
+    base = os.path.join(root, "trial%06d" % number)
+    work = os.path.join(base, "work")
+    os.makedirs(work)
+    try:
+        entries = make_entries(work, random_tree(rng))
+        arguments = random_arguments(rng)
+        before = normalise(read_tree(base))
+        preview = run(binary, ["/L"] + arguments, work)
+        problems = []
+        if normalise(read_tree(base)) != before:
+            problems.append("the preview changed the tree")
+        stdout, stderr, status = run(binary, arguments, work)
+        want = BANNER + PREVIEW_LINE + stdout[len(BANNER):]
+        if preview[0] != want:
+            problems.append("the preview's report differs from the run's:\n  preview: %r\n  run:     %r"
+                            % (preview[0], stdout))
+        if preview[1] or stderr or preview[2] != 0 or status != 0:
+            problems.append("stderr %r / %r, status %d / %d" % (preview[1], stderr, preview[2], status))
+        if stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
+            problems += true_on_disk(entries, every_entry=arguments[-1] == "*")(stdout, read_tree(base))
+        return problems, stdout, entries, arguments
+    finally:
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--root", required=True, help="the mounted file system to run in")
+    parser.add_argument("--name", required=True, help="the file system's name, for the report")
+    parser.add_argument("--seconds", type=float, default=20)
+    parser.add_argument("--seed", type=int, default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
+    print("differential check on %s: seed %d, %g s" % (args.name, seed, args.seconds), flush=True)
+    binary = os.path.abspath(args.binary)
+    rng = random.Random(seed)
+    trials = entries = mismatches = 0
+    tally = {"renamed": 0, "no need": 0, "failed": 0}
+    with_failure = 0
+    start = time.monotonic()
+    while time.monotonic() - start < args.seconds:
+        problems, stdout, made, arguments = trial(binary, args.root, trials, rng)
+        trials += 1
+        entries += len(made)
+        summary_at = stdout.rfind(b"\n\nFiles renamed:")
+        tail = stdout[summary_at + 2:].splitlines() if summary_at >= 0 else []
+        if len(tail) >= 3:
+            counts = [int(line.split(b":")[1]) for line in tail[:3]]
+            for key, count in zip(tally, counts):
+                tally[key] += count
+            with_failure += counts[2] > 0
+        if problems:
+            mismatches += 1
+            print("MISMATCH on %s, trial %d (seed %d): entries %r, arguments %r\n%s"
+                  % (args.name, trials - 1, seed, sorted(made), arguments, "\n".join(problems)), flush=True)
+    elapsed = time.monotonic() - start
+    print("differential check on %s: seed %d, %d trials in %.1f s (%.0f a second), %d entries; "
+          "lines: %d renamed, %d no need, %d failed; %d trials with a failed rename; %d mismatches"
+          % (args.name, seed, trials, elapsed, trials / elapsed if elapsed else 0, entries, tally["renamed"],
+             tally["no need"], tally["failed"], with_failure, mismatches))
+    return 1 if mismatches else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
