@@ -1,6 +1,7 @@
 // The argument grammar on random argument vectors: a parse either prints
 // exactly one refusal (after any "already specified" lines) or yields options
-// that account for every flag, with the operations in command-line order.
+// that account for every flag, with the operations in command-line order,
+// each as its flag and the arguments after it give it.
 // Each input is parsed by both command lines: the Windows one, and the one
 // of a shell that expands wildcards, which accepts only a single pattern.
 //
@@ -32,12 +33,13 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
       "Can't truncate to zero characters\n",
       "Error: No files specified.\n",
       "Error: No flags specified, nothing to do.\n",
-      "Error: Too many /R and /D flags, at most 20 can be given.\n",
+      "Error: Too many /R, /D and /C flags, at most 20 can be given.\n",
+      "Error: /C takes lower, upper, .lower or .upper.\n",
   };
   for (const char* fixed : kFixed) {
     if (line == fixed) return true;
   }
-  for (char letter : {'R', 'D', 'T'}) {
+  for (char letter : {'R', 'D', 'T', 'C'}) {
     if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
         line == std::string("Error: Expected argument for flag ") + letter + "\n") {
       return true;
@@ -76,6 +78,16 @@ char Letter(const char* flag) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
+// The value of /C, read here by lowering its letters.
+bool ReadsAsCaseChange(const char* value, CaseChange* change) {
+  std::string word(value);
+  for (char& c : word) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  change->extensionOnly = !word.empty() && word[0] == '.';
+  if (change->extensionOnly) word.erase(0, 1);
+  change->upper = word == "upper";
+  return change->upper || word == "lower";
+}
+
 // The index of the argument that `text` is (the parser keeps references,
 // never copies), or 0 when it is none of them.
 size_t IndexOf(const std::vector<char*>& argv, const char* text) {
@@ -102,39 +114,53 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
   Require(!shellExpandsWildcards || out.pending.empty(),
           "where the shell expands wildcards, an accepted command line holds one pattern", out.pending);
 
-  // Every flag was consumed, so the flags alone tell what the options hold.
-  int operationFlags = 0, truncateFlags = 0, listFlags = 0;
+  // Every flag was consumed with the arguments after it, so the flags alone
+  // tell what the options hold.
+  int truncateFlags = 0, listFlags = 0, walkFlags = 0;
+  std::vector<size_t> operationFlags;  // where each /R, /D and /C stands
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L', "only /R, /D, /T and /L are accepted",
-            argv[i]);
+    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C' || letter == 'S',
+            "only /R, /D, /C, /T, /L and /S are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
-    else ++operationFlags;
+    else if (letter == 'S') ++walkFlags;
+    else operationFlags.push_back(i);
   }
   Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
-  Require(options.operationCount == operationFlags && options.operationCount <= kMaxOperations,
-          "one operation for each /R and /D flag", out.pending);
+  Require(options.subdirectories == (walkFlags > 0), "the walk is asked for exactly by /S", out.pending);
+  Require(options.operationCount == static_cast<int>(operationFlags.size()) &&
+              options.operationCount <= kMaxOperations,
+          "one operation for each /R, /D and /C flag", out.pending);
   Require(truncateFlags <= 1 && (truncateFlags == 1) == (options.truncateLength != -1) &&
               (options.truncateLength == -1 || options.truncateLength >= 1),
           "a truncation length only from one /T, and at least 1", out.pending);
   Require(options.operationCount > 0 || options.truncateLength >= 1, "something to do", out.pending);
 
-  size_t previous = 0;
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
-    const size_t at = IndexOf(argv, operation.search);
-    Require(at > previous && IsFlag(argv[at - 1], shellExpandsWildcards),
-            "operations come in command-line order, each after its flag",
-            std::to_string(i));
-    if (Letter(argv[at - 1]) == 'R') {
-      Require(IndexOf(argv, operation.replacement) == at + 1, "/R takes the argument after its search text");
-      previous = at + 1;
-    } else {
-      Require(Letter(argv[at - 1]) == 'D' && operation.replacement != nullptr && operation.replacement[0] == 0,
-              "/D replaces by the empty text");
-      previous = at;
+    const size_t at = operationFlags[static_cast<size_t>(i)];
+    const std::string index = std::to_string(i);
+    switch (Letter(argv[at])) {
+      case 'R':
+        Require(operation.kind == OperationKind::kReplace && operation.search == argv[at + 1] &&
+                    operation.replacement == argv[at + 2],
+                "/R replaces the argument after it by the one after that", index);
+        break;
+      case 'D':
+        Require(operation.kind == OperationKind::kReplace && operation.search == argv[at + 1] &&
+                    operation.replacement != nullptr && operation.replacement[0] == 0,
+                "/D replaces the argument after it by the empty text", index);
+        break;
+      default: {
+        CaseChange expected;
+        Require(ReadsAsCaseChange(argv[at + 1], &expected), "/C is accepted with one of its four values",
+                argv[at + 1]);
+        Require(operation.kind == OperationKind::kChangeCase && operation.caseChange.upper == expected.upper &&
+                    operation.caseChange.extensionOnly == expected.extensionOnly,
+                "/C changes the case its value names", argv[at + 1]);
+      }
     }
   }
   const size_t pattern = IndexOf(argv, options.filePattern);

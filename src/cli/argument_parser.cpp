@@ -18,6 +18,25 @@ bool IsFlag(const char* argument, bool shellExpandsWildcards) {
   return !shellExpandsWildcards || std::strchr(argument + 1, '/') == nullptr;
 }
 
+// True when `text` is `word` (in upper case) but for the letter case of the
+// bytes a to z, as flag letters are read.
+bool IsWordInAnyCase(const char* text, const char* word) {
+  for (; *word != 0; ++text, ++word) {
+    char c = *text;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != *word) return false;
+  }
+  return *text == 0;
+}
+
+// The value of /C: lower, upper, .lower or .upper, in any letter case.
+bool ReadCaseChange(const char* value, CaseChange* change) {
+  change->extensionOnly = value[0] == '.';
+  const char* word = change->extensionOnly ? value + 1 : value;
+  change->upper = IsWordInAnyCase(word, "UPPER");
+  return change->upper || IsWordInAnyCase(word, "LOWER");
+}
+
 }  // namespace
 
 bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOptions* options, Output& out) {
@@ -47,7 +66,15 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
         continue;
       }
       RenameOperation& slot = options->operations[options->operationCount];
-      if (currentFlag == 'R' && expecting == 2) {
+      if (currentFlag == 'C') {
+        if (!ReadCaseChange(argument, &slot.caseChange)) {
+          Print(out, "Error: /C takes lower, upper, .lower or .upper.\n");
+          return false;
+        }
+        slot.kind = OperationKind::kChangeCase;
+        ++options->operationCount;
+        expecting = 0;
+      } else if (currentFlag == 'R' && expecting == 2) {
         slot.search = argument;
         expecting = 1;
       } else {
@@ -75,10 +102,10 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
       options->listOnly = true;
     } else if (currentFlag == 'S') {
       options->subdirectories = true;
-    } else if (currentFlag == 'R' || currentFlag == 'D') {
+    } else if (currentFlag == 'R' || currentFlag == 'D' || currentFlag == 'C') {
       // The operation slots are fixed; a 21st operation is refused up front.
       if (options->operationCount == kMaxOperations) {
-        Print(out, "Error: Too many /R and /D flags, at most 20 can be given.\n");
+        Print(out, "Error: Too many /R, /D and /C flags, at most 20 can be given.\n");
         return false;
       }
       expecting = currentFlag == 'R' ? 2 : 1;

@@ -55,6 +55,21 @@ std::vector<std::string> TwentyOneDeletes() {
   return arguments;
 }
 
+// /R, /D and /C in turn, `count` operations in all, then the pattern.
+std::vector<std::string> MixedOperations(int count) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < count; ++i) {
+    if (i % 3 == 0) arguments.insert(arguments.end(), {"/R", "a", "b"});
+    if (i % 3 == 1) arguments.insert(arguments.end(), {"/D", "x"});
+    if (i % 3 == 2) arguments.insert(arguments.end(), {"/C", "lower"});
+  }
+  arguments.push_back("*");
+  return arguments;
+}
+
+const std::string kTooMany = "Error: Too many /R, /D and /C flags, at most 20 can be given.\n";
+const std::string kBadCaseValue = "Error: /C takes lower, upper, .lower or .upper.\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, ParserRefusal,
     testing::Values(
@@ -75,7 +90,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
-        RefusalCase{TwentyOneDeletes(), "Error: Too many /R and /D flags, at most 20 can be given.\n"},
+        RefusalCase{TwentyOneDeletes(), kTooMany},
+        // /C counts among the 20, wherever it stands, and is refused as its flag arrives.
+        RefusalCase{MixedOperations(21), kTooMany},
+        RefusalCase{[] {
+                      std::vector<std::string> arguments = MixedOperations(20);
+                      arguments.insert(arguments.begin(), {"/C", "title"});
+                      return arguments;
+                    }(),
+                    kBadCaseValue},
+        RefusalCase{[] {
+                      std::vector<std::string> arguments = MixedOperations(20);
+                      arguments.insert(arguments.end() - 1, {"/c", "upper"});
+                      return arguments;
+                    }(),
+                    kTooMany},
+        // Any other value of /C, checked when it arrives.
+        RefusalCase{{"/C", "title", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", ".", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "lowercase", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "..lower", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "lower.", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", " upper", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "upper", "/C", "Lowr", "/x"}, kBadCaseValue},
+        RefusalCase{{"/C"}, "Error: Expected argument for flag C\n"},
+        RefusalCase{{"/C", "/T", "5", "*"}, "Error: Expected argument for flag C, found new flag.\n"},
+        // A forgotten value: the pattern is taken for it.
+        RefusalCase{{"/R", "a", "b", "/C", "*"}, kBadCaseValue},
+        RefusalCase{{"/C", "lower"}, "Error: No files specified.\n"},
         // /L is a flag like any other, and no operation.
         RefusalCase{{"/R", "a", "/L", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
         RefusalCase{{"/D", "/l", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
@@ -142,6 +185,54 @@ TEST(Parser, ListOnlyStandsAnywhereAndOnceOrMore) {
     EXPECT_STREQ(parsed.options.operations[0].search, "x");
     EXPECT_STREQ(parsed.options.filePattern, "*");
   }
+}
+
+TEST(Parser, ChangeCaseReadsItsValueInAnyLetterCase) {
+  struct {
+    const char* value;
+    bool upper;
+    bool extensionOnly;
+  } cases[] = {{"lower", false, false}, {"upper", true, false},   {".lower", false, true},
+               {".upper", true, true},  {"LOWER", false, false},  {"Upper", true, false},
+               {".LoWeR", false, true}, {".UPPER", true, true}};
+  for (const auto& c : cases) {
+    Parsed parsed = Parse({"/c", c.value, "*"});
+    ASSERT_TRUE(parsed.accepted) << c.value;
+    EXPECT_EQ(parsed.printed, "");
+    ASSERT_EQ(parsed.options.operationCount, 1);
+    const RenameOperation& operation = parsed.options.operations[0];
+    EXPECT_EQ(operation.kind, OperationKind::kChangeCase) << c.value;
+    EXPECT_EQ(operation.caseChange.upper, c.upper) << c.value;
+    EXPECT_EQ(operation.caseChange.extensionOnly, c.extensionOnly) << c.value;
+  }
+}
+
+TEST(Parser, ChangeCaseTakesItsPlaceAmongTheOperations) {
+  Parsed parsed = Parse({"/C", ".upper", "/T", "8", "/R", "a", "b", "/Case", "lower", "/D", "x", "*"});
+  ASSERT_TRUE(parsed.accepted);
+  const RunOptions& o = parsed.options;
+  EXPECT_EQ(o.truncateLength, 8);
+  ASSERT_EQ(o.operationCount, 4);
+  EXPECT_EQ(o.operations[0].kind, OperationKind::kChangeCase);
+  EXPECT_TRUE(o.operations[0].caseChange.upper);
+  EXPECT_TRUE(o.operations[0].caseChange.extensionOnly);
+  EXPECT_EQ(o.operations[1].kind, OperationKind::kReplace);
+  EXPECT_STREQ(o.operations[1].search, "a");
+  EXPECT_STREQ(o.operations[1].replacement, "b");
+  EXPECT_EQ(o.operations[2].kind, OperationKind::kChangeCase);
+  EXPECT_FALSE(o.operations[2].caseChange.upper);
+  EXPECT_FALSE(o.operations[2].caseChange.extensionOnly);
+  EXPECT_EQ(o.operations[3].kind, OperationKind::kReplace);
+  EXPECT_STREQ(o.operations[3].search, "x");
+  EXPECT_STREQ(o.operations[3].replacement, "");
+
+  // /C alone is something to do, and twenty operations with it are accepted.
+  EXPECT_TRUE(Parse({"/C", "upper", "*"}).accepted);
+  Parsed twenty = Parse(MixedOperations(20));
+  ASSERT_TRUE(twenty.accepted);
+  EXPECT_EQ(twenty.options.operationCount, 20);
+  EXPECT_EQ(twenty.options.operations[19].kind, OperationKind::kReplace);
+  EXPECT_EQ(twenty.options.operations[17].kind, OperationKind::kChangeCase);
 }
 
 TEST(Parser, OnWindowsTheLaterPatternWinsAfterAWarningPerExtraPattern) {

@@ -132,6 +132,14 @@ class Platform {
   // Opens the search of `pattern`; nullptr when the pattern cannot be
   // searched (its directory cannot be opened, or it has no last part).
   virtual std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) = 0;
+
+  // Writes the name text `text` into `result`, a buffer of `capacity` bytes,
+  // with every letter in upper case (`upper`) or in lower case, by the
+  // system's rules for the console's code page. Characters without another
+  // case there, and bytes that form no character, stay as they are; no
+  // character is split. False, `result` then not to be used, when the
+  // outcome and its terminating zero do not fit in `capacity` bytes.
+  virtual bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const = 0;
 };
 
 // The platform of the system the program was built for.

@@ -166,3 +166,15 @@ std::unique_ptr<DirectorySearch> FakePlatform::OpenSearch(const char* pattern) {
   if (*pattern == 0) return nullptr;
   return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, directory, pattern));
 }
+
+bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const {
+  const size_t length = std::strlen(text);
+  if (length >= capacity) return false;
+  for (size_t i = 0; i <= length; ++i) {
+    char c = text[i];
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    result[i] = c;
+  }
+  return true;
+}

@@ -69,6 +69,8 @@ class FakePlatform : public Platform {
   void EndIfStopRequested() override {}
   // Searches `directory` whatever the pattern's directory part.
   std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override;
+  // Only the ASCII letters have another case here.
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override;
 };
 
 #endif  // QUIBR_PLATFORM_PLATFORM_FAKE_H_

@@ -50,6 +50,10 @@ class PosixPlatform : public Platform {
     return OpenPosixSearch(directory.c_str(), component);
   }
 
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
+    return MapLetterCaseInLocale(model_, text, upper, result, capacity);
+  }
+
  private:
   CharModel model_;
   bool highControls_;

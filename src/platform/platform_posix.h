@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,15 @@ RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char
 // The search of the entries of the directory `directory` that match
 // `namePattern`; nullptr when the directory cannot be opened.
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern);
+
+// posix_letter_case.cpp: the letters of /C.
+
+// Platform::MapLetterCase in the process's locale, whose character model is
+// `model`: under UTF-8 each well-formed character by towlower/towupper,
+// re-encoded; in a single-byte code page each byte by tolower/toupper; in a
+// double-byte one each single-byte character so, two-byte ones left as they
+// are.
+bool MapLetterCaseInLocale(const CharModel& model, const char* text, bool upper, char* result, size_t capacity);
 
 // posix_signals.cpp: requests to stop.
 

@@ -142,6 +142,34 @@ void UpperCaseKey(const char* name, std::string& key) {
   key.assign(name);
 }
 
+// Console text with its letters in one case, by the user's locale: through
+// UTF-16 exactly, each character mapped alone, so that one whose other case
+// the console's code page cannot show stays as it is. A text that is no
+// text of the code page is left whole.
+bool MapLetterCaseOfConsoleText(const char* text, bool upper, char* result, size_t capacity) {
+  std::wstring wide;
+  std::string mapped = text;
+  if (ToWide(text, wide)) {
+    std::wstring wideMapped;
+    for (size_t i = 0; i < wide.size();) {
+      const size_t units = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]) ? 2 : 1;
+      const std::wstring character = wide.substr(i, units);
+      wchar_t other[8];
+      const int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE,
+                                       character.c_str(), static_cast<int>(units), other, 8, nullptr, nullptr, 0);
+      std::wstring candidate(other, length > 0 ? static_cast<size_t>(length) : 0);
+      std::string shown;
+      wideMapped += length > 0 && ToConsoleText(candidate.c_str(), shown) ? candidate : character;
+      i += units;
+    }
+    std::string back;
+    if (ToConsoleText(wideMapped.c_str(), back)) mapped = back;
+  }
+  if (mapped.size() >= capacity) return false;
+  std::memcpy(result, mapped.c_str(), mapped.size() + 1);
+  return true;
+}
+
 constexpr DWORD kNotEntered = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 // A directory that a walk enters: not a reparse point (a link, a junction or
@@ -346,6 +374,10 @@ class Win32Platform : public Platform {
     size_t lastPart = path.rfind(L'\\') + 1;
     return std::unique_ptr<DirectorySearch>(
         new Win32Search(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart)));
+  }
+
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
+    return MapLetterCaseOfConsoleText(text, upper, result, capacity);
   }
 
  private:

@@ -2,18 +2,22 @@
 
 #include <cstring>
 
+#include "rewrite/change_case.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
 
-EntryDecision RewriteEntry(const char* name, const RunOptions& options,
-                           const CharModel& model, char* result, Output& out) {
+EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+                           const Platform& platform, char* result, Output& out) {
   char work[kNameBufferSize];
   result[0] = 0;
   std::strcpy(work, name);
   bool operationFailed = false;
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
-    if (ReplaceAll(work, result, operation.search, operation.replacement, model, out)) {
+    const bool done = operation.kind == OperationKind::kChangeCase
+                          ? ChangeCase(work, result, operation.caseChange, model, platform, out)
+                          : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
+    if (done) {
       std::strcpy(work, result);
     } else {
       operationFailed = true;

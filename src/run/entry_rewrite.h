@@ -5,6 +5,8 @@
 #include "rewrite/char_model.h"
 #include "run/run_options.h"
 
+class Platform;
+
 enum class EntryDecision {
   kRewriteFailed,  // an operation or the truncation failed
   kNoNeed,         // the new name is empty or equal to the old one
@@ -13,8 +15,8 @@ enum class EntryDecision {
 
 // Computes the new name of `name`: every operation in order, then the
 // truncation. The rewrites print their own messages; `result` is a name
-// buffer.
-EntryDecision RewriteEntry(const char* name, const RunOptions& options,
-                           const CharModel& model, char* result, Output& out);
+// buffer. `platform` gives the rules for letters that /C follows.
+EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+                           const Platform& platform, char* result, Output& out);
 
 #endif  // QUIBR_RUN_ENTRY_REWRITE_H_

@@ -71,7 +71,7 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     return;
   }
   char result[kNameBufferSize];
-  switch (RewriteEntry(name, walk.options, walk.model, result, out)) {
+  switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
     case EntryDecision::kRewriteFailed:
       Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
       ++counters.failed;

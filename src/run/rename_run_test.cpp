@@ -121,6 +121,47 @@ TEST_F(RenameRun, CaseOnlyChangeIsAskedFor) {
   EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"abc>Abc"}));
 }
 
+RenameOperation CaseOperation(bool upper, bool extensionOnly) {
+  RenameOperation operation;
+  operation.kind = OperationKind::kChangeCase;
+  operation.caseChange = {upper, extensionOnly};
+  return operation;
+}
+
+TEST_F(RenameRun, ChangeOfCaseActsWhereItStandsAmongTheOperations) {
+  const RenameOperation lower = CaseOperation(false, false);
+  // Before /R, the name it sees is in lower case already; after it, /R found nothing.
+  Run({"IMG_01.JPG"}, Options("*", {lower, {"img", "Photo"}}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Photo_01.jpg"}));
+  Run({"IMG_01.JPG"}, Options("*", {{"img", "Photo"}, lower}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"img_01.jpg"}));
+  // /T comes after it all: the extension in upper case, then the cut.
+  Run({"holiday_photo.jpg"}, Options("*", {CaseOperation(true, true)}, 8));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"holi.JPG"}));
+}
+
+TEST_F(RenameRun, ChangeOfCaseMeetsTakenNamesAndNamesAlreadyAsAsked) {
+  const RenameOperation extensionLower = CaseOperation(false, true);
+  EXPECT_EQ(Run({"a.JPG", "a.jpg", "b.Jpg", "notes"}, Options("*", {extensionLower})),
+            "Error: Unable to rename a.JPG to a.jpg\n"
+            "a.jpg does not need to be renamed\n"
+            "b.Jpg -> b.jpg\n"
+            "notes does not need to be renamed\n"
+            "\n"
+            "Files renamed:      1\n"
+            "No need to rename:  2\n"
+            "Failed renames:     1\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a.JPG", "a.jpg", "b.jpg", "notes"}));
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"a.JPG>a.jpg", "b.Jpg>b.jpg"}));
+
+  // Where the file system folds case, the entry itself bears the new name.
+  platform.directory.renameCalls.clear();
+  platform.directory.foldsCase = true;
+  EXPECT_EQ(Run({"A.JPG"}, Options("*", {extensionLower})),
+            "A.JPG -> A.jpg\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"A.JPG>A.jpg"}));
+}
+
 TEST_F(RenameRun, EntryLeftUnderATemporaryNameIsReportedThere) {
   platform.directory.strandedAs["abc"] = ".quibr-7-0";
   EXPECT_EQ(Run({"abc", "ab"}, Options("*", {{"a", "A"}})),

@@ -1,13 +1,28 @@
 #ifndef QUIBR_RUN_RUN_OPTIONS_H_
 #define QUIBR_RUN_RUN_OPTIONS_H_
 
-// One /R or /D operation. Both texts belong to the argument vector; /D has
-// the empty text as its replacement.
-struct RenameOperation {
-  const char* search = nullptr;
-  const char* replacement = nullptr;
+#include "rewrite/change_case.h"
+
+enum class OperationKind {
+  kReplace,     // /R, or /D with the empty text as its replacement
+  kChangeCase,  // /C
 };
 
+// One operation of the command line. The texts of /R and /D belong to the
+// argument vector; /D has the empty text as its replacement.
+struct RenameOperation {
+  const char* search = nullptr;       // kReplace
+  const char* replacement = nullptr;  // kReplace
+  OperationKind kind = OperationKind::kReplace;
+  CaseChange caseChange;              // kChangeCase
+
+  RenameOperation() = default;
+  // A /R or /D operation, written {search, replacement}.
+  RenameOperation(const char* searchText, const char* replacementText)
+      : search(searchText), replacement(replacementText) {}
+};
+
+// /R, /D and /C together.
 constexpr int kMaxOperations = 20;
 
 // The accepted command line.

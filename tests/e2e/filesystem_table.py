@@ -150,6 +150,15 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/R", "y", "z", "/R", "x", "y", "/R", "a", "_", "/R", "b", "a", "/R", "_", "b", "*"],
              {"a1": "A1", "b1": "B1", "x3": "X3", "y3": "Y3"}, [1, 0, 3], [2, 0, 2]),
         case("forty names onto one", ["/T", "1", "f*"], FORTY, [1, 0, 39]),
+        # /C gives the changes of letter case only, two steps each where case folds.
+        case("/C .upper: the extensions of several entries", ["/C", ".upper", "*"],
+             dict({"img_%d.jpg" % i: "photo %d" % i for i in range(3)}, readme="r"), [3, 1, 0], pair=True),
+        case("/C upper: a file and a directory", ["/C", "upper", "*"],
+             {"abc": "file", "dabc": Dir(inner)}, [2, 0, 0] if directories_move else [1, 0, 1]),
+        # a1 becomes B1, which b1 is where case folds: one of the two is
+        # renamed and the other fails, in either order, on any file system.
+        case("/C upper after /R: a new name meeting another entry", ["/R", "a", "b", "/C", "upper", "*"],
+             {"a1": "A1", "b1": "B1"}, [1, 0, 1], pair=True),
         # The second step of a change of letter case fails: the entry steps
         # back to its name. Then stepping back fails too: the entry is where
         # its line says. Without folding the one rename succeeds.

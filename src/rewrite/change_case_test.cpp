@@ -1,0 +1,110 @@
+#include "rewrite/change_case.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/platform_fake.h"
+
+namespace {
+
+struct CaseCase {
+  const char* source;
+  CaseChange change;
+  const char* expected;
+};
+
+const CaseChange kLower{false, false};
+const CaseChange kUpper{true, false};
+const CaseChange kExtensionLower{false, true};
+const CaseChange kExtensionUpper{true, true};
+
+class ChangeCaseTable : public testing::TestWithParam<CaseCase> {};
+
+// The scripted platform changes ASCII letters only: what is tested here is
+// which part of the name changes.
+TEST_P(ChangeCaseTable, ChangesThePartAsked) {
+  const CaseCase& c = GetParam();
+  FakePlatform platform;
+  char result[kNameBufferSize] = "junk";
+  Output out;
+  ASSERT_TRUE(ChangeCase(c.source, result, c.change, SingleByteModel(), platform, out));
+  EXPECT_STREQ(result, c.expected);
+  EXPECT_EQ(out.pending, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeCaseTable,
+    testing::Values(CaseCase{"IMG_0001.JPG", kLower, "img_0001.jpg"},
+                    CaseCase{"Read Me.txt", kUpper, "READ ME.TXT"},
+                    CaseCase{"IMG_0001.JPG", kExtensionLower, "IMG_0001.jpg"},
+                    CaseCase{"img_0001.Jpeg", kExtensionUpper, "img_0001.JPEG"},
+                    CaseCase{"Archive.TAR.GZ", kExtensionLower, "Archive.TAR.gz"},  // the last dot only
+                    CaseCase{"README", kExtensionLower, "README"},                  // no dot, no extension
+                    CaseCase{".PROFILE", kExtensionLower, ".profile"},              // the whole name is the extension
+                    CaseCase{"NAME.", kExtensionLower, "NAME."},
+                    CaseCase{"already.jpg", kExtensionLower, "already.jpg"},
+                    CaseCase{"", kUpper, ""}));
+
+// A double-byte code page as the system may describe one, whose second
+// bytes may be anything: 0x83 0x2E is one character, and its second byte
+// starts no extension.
+TEST(ChangeCase, TheExtensionStartsOnACharacter) {
+  bool lead[256] = {};
+  lead[0x83] = true;
+  const CharModel model = ModelForCodePage(0, lead);
+  FakePlatform platform;
+  char result[kNameBufferSize];
+  Output out;
+  ASSERT_TRUE(ChangeCase("A.B\x83.C", result, kExtensionLower, model, platform, out));
+  EXPECT_STREQ(result, "A.b\x83.c");
+  ASSERT_TRUE(ChangeCase("AB.C\x83.", result, kExtensionLower, model, platform, out));
+  EXPECT_STREQ(result, "AB.c\x83.");
+}
+
+// Records what the rewrite asks of the platform, and answers as told.
+class RecordingPlatform : public FakePlatform {
+ public:
+  mutable std::vector<std::string> texts;
+  mutable std::vector<size_t> capacities;
+  mutable bool askedUpper = false;
+  bool fits = true;
+
+  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
+    texts.push_back(text);
+    capacities.push_back(capacity);
+    askedUpper = upper;
+    if (!fits) {
+      std::memset(result, 'Z', capacity);  // what a platform may leave in a buffer it could not fill
+      return false;
+    }
+    return FakePlatform::MapLetterCase(text, upper, result, capacity);
+  }
+};
+
+TEST(ChangeCase, ThePlatformGetsThePartAndTheRoomLeftInTheNameBuffer) {
+  RecordingPlatform platform;
+  char result[kNameBufferSize];
+  Output out;
+  ASSERT_TRUE(ChangeCase("photo.JPG", result, kExtensionLower, SingleByteModel(), platform, out));
+  ASSERT_TRUE(ChangeCase("photo.JPG", result, kUpper, SingleByteModel(), platform, out));
+  EXPECT_TRUE(platform.askedUpper);
+  EXPECT_EQ(platform.texts, (std::vector<std::string>{".JPG", "photo.JPG"}));
+  EXPECT_EQ(platform.capacities, (std::vector<size_t>{kNameBufferSize - 5, kNameBufferSize}));
+}
+
+TEST(ChangeCase, AnOutcomeThatDoesNotFitIsRefusedAsAnyTooLongName) {
+  RecordingPlatform platform;
+  platform.fits = false;
+  char result[kNameBufferSize + 16];
+  std::memset(result, 'Q', sizeof result);
+  Output out;
+  EXPECT_FALSE(ChangeCase("name.ext", result, kExtensionUpper, SingleByteModel(), platform, out));
+  EXPECT_EQ(out.pending, "Error: The new name is too long.\n");
+  EXPECT_STREQ(result, "");
+  EXPECT_EQ(result[kNameBufferSize], 'Q');
+}
+
+}  // namespace
