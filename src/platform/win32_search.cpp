@@ -107,6 +107,23 @@ bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
   return known;
 }
 
+// The file's kind and its number of names, from the handle `entry`: the
+// standard information, which Wine gives at a fraction of the cost of
+// GetFileInformationByHandle (about 0.1 ms against 0.75 ms a file).
+bool StandardInfoOf(HANDLE entry, FILE_STANDARD_INFO& info) {
+  return GetFileInformationByHandleEx(entry, FileStandardInfo, &info, sizeof info) != 0;
+}
+
+// The number of names of the file that `path` opens; 0 when unknown.
+DWORD LinksOf(const std::wstring& path) {
+  HANDLE handle = OpenEntry(path, FILE_READ_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return 0;
+  FILE_STANDARD_INFO info;
+  DWORD links = StandardInfoOf(handle, info) ? info.NumberOfLinks : 0;
+  CloseHandle(handle);
+  return links;
+}
+
 // The name under which the directory lists the entry that `name` finds.
 bool ListedName(const std::wstring& directory, const std::wstring& name, std::wstring& listed) {
   WIN32_FIND_DATAW found;
@@ -223,13 +240,19 @@ class Win32Search : public DirectorySearch {
   NameExactness NameIsExact() override { return exactness_; }
 
   // MoveFileExW changes the letter case of an entry itself, in one step.
-  // Onto a present name it is asked only for the entry itself: Windows
-  // would refuse any other, while Wine reports done and changes nothing
-  // when both names open one file (hard links, a link and its target).
+  // Where both names could open one file (names equal but for letter case,
+  // or a file with more names than one) it is asked onto a present name
+  // only for the entry itself: Windows would refuse the rename onto another
+  // entry, while Wine reports done and changes nothing when both names open
+  // one file. Elsewhere the rename itself tells a taken name, so the new
+  // name is not looked up: under Wine a look-up of an absent name reads the
+  // whole directory (2 ms a name in a directory of 3,000, which doubled the
+  // time of a run).
   bool Rename(const char* from, const char* to, std::string&) override {
     std::wstring oldName, newName;
     if (!WideNames(from, to, oldName, newName)) return false;
-    if (Present(newName) && !SameEntry(oldName, newName)) return false;
+    bool couldBeOneFile = EqualIgnoringCase(oldName, newName) || LinksOf(directory_ + oldName) > 1;
+    if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) return false;
     // Flags 0: never replace an existing entry, never copy across volumes.
     return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
   }
@@ -256,8 +279,8 @@ class Win32Search : public DirectorySearch {
     if (!WideNames(from, to, oldName, newName)) return false;
     HANDLE entry = OpenEntry(directory_ + oldName, DELETE);
     if (entry == INVALID_HANDLE_VALUE) return !IsRefusal(GetLastError());
-    BY_HANDLE_FILE_INFORMATION info;
-    bool directory = GetFileInformationByHandle(entry, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    FILE_STANDARD_INFO info;
+    bool directory = StandardInfoOf(entry, info) && info.Directory;
     CloseHandle(entry);
     return FolderTakes(directory);
   }
