@@ -16,6 +16,18 @@
 // when it has none), or a subdirectory that a walk opened; names come back
 // bare. The searched directory stays open until the search is destroyed,
 // and the renames act inside it.
+// How a name that a search gives stands for its entry.
+enum class NameExactness : unsigned char {
+  kExact,
+  // Not the entry's own name but the nearest text the console's code page
+  // can show, some characters replaced: the entry cannot be renamed by it.
+  kNotShown,
+  // The entry's own name, but one that a Win32 path cannot address (it
+  // holds \ / : * ? " < > | or a control character): a path with it would
+  // name another entry, a stream or none.
+  kNotAddressable,
+};
+
 class DirectorySearch {
  public:
   virtual ~DirectorySearch() = default;
@@ -25,10 +37,9 @@ class DirectorySearch {
   // there are no more or the search cannot go on.
   virtual bool NextName(char* name, size_t capacity) = 0;
 
-  // False when the name last given by NextName is not the entry's own name
-  // but the nearest text the console's code page can show, some characters
-  // replaced: the entry cannot be renamed by it.
-  virtual bool NameIsExact() = 0;
+  // Whether the entry can be renamed by the name last given by NextName
+  // (see NameExactness).
+  virtual NameExactness NameIsExact() = 0;
 
   // Renames the entry `from` of the searched directory to `to` in the same
   // directory. Never replaces an entry that already bears the new name. On

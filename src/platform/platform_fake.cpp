@@ -54,7 +54,11 @@ class FakeSearch : public DirectorySearch {
     return true;
   }
 
-  bool NameIsExact() override { return !Holds(directory_.inexact, lastName_); }
+  NameExactness NameIsExact() override {
+    if (Holds(directory_.inexact, lastName_)) return NameExactness::kNotShown;
+    if (Holds(directory_.unaddressable, lastName_)) return NameExactness::kNotAddressable;
+    return NameExactness::kExact;
+  }
 
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);

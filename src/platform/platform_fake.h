@@ -29,7 +29,8 @@ struct FakeDirectory {
   // Renames of these entries fail half-way: the entry is left under this
   // name, or these two (the first ended by a NUL byte).
   std::map<std::string, std::string> strandedAs;
-  std::vector<std::string> inexact;       // names the search gives as not exact
+  std::vector<std::string> inexact;       // names the search gives as not shown exactly
+  std::vector<std::string> unaddressable; // names the search gives as not addressable
   bool endless = false;                   // after `entries`, new names without end
   size_t searchEndsAfter = static_cast<size_t>(-1);  // the search gives up after this many names
   // Applied when the search reports its end, before the first rename.

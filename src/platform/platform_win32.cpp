@@ -1,7 +1,5 @@
-// The Win32 platform layer. The program's names are text in the console's
-// (OEM) code page; here they meet the file system in UTF-16, by exact names
-// and full \\?\ paths, so that what is renamed is exactly what was found and
-// no path rule or code-page "best fit" changes a name on the way.
+// The Win32 platform value: the wide command line as console text, the
+// console, and requests to stop; the search lives in win32_search.cpp.
 
 #include <windows.h>
 
@@ -11,7 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/windows_names.h"
+#include "platform/platform_win32.h"
 
 // The C runtime must hand the pattern over as typed: the directory search
 // gives wildcards their meaning, not the start-up code.
@@ -31,8 +29,6 @@ extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment
 
 bool IsSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
-bool IsWideSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
-
 CharModel ModelOfSystemCodePage() {
   UINT codePage = GetACP();
   // The lead bytes as the system reports them; the character model keeps its
@@ -50,249 +46,6 @@ CharModel ModelOfSystemCodePage() {
   }
   return ModelForCodePage(static_cast<int>(codePage), doubleByte ? leadBytes : nullptr);
 }
-
-// Console text to UTF-16; false for bytes that are no text of the code page.
-bool ToWide(const char* text, std::wstring& wide) {
-  int size = MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text, -1, nullptr, 0);
-  if (size <= 0) return false;
-  wide.assign(static_cast<size_t>(size), L'\0');
-  if (MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text, -1, &wide[0], size) != size) return false;
-  wide.resize(static_cast<size_t>(size - 1));
-  return true;
-}
-
-// UTF-16 to console text. Characters the code page lacks become its default
-// character, never a look-alike ("best fit"); the result is true only when
-// the text is `wide` exactly, so that it leads back to the same name.
-bool ToConsoleText(const wchar_t* wide, std::string& text) {
-  // UTF-8 holds every character and refuses the best-fit flag.
-  bool utf8 = GetOEMCP() == CP_UTF8;
-  DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL usedDefault = FALSE;
-  BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return false;
-  text.assign(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_OEMCP, flags, wide, -1, &text[0], size, nullptr, usedDefaultOut) != size) {
-    return false;
-  }
-  text.resize(static_cast<size_t>(size - 1));
-  std::wstring back;
-  return !usedDefault && ToWide(text.c_str(), back) && back == wide;
-}
-
-// A name the program gives, as the file system's exact name: false when the
-// text does not stand for one name both ways.
-bool ExactWideName(const char* name, std::wstring& wide) {
-  std::string back;
-  return ToWide(name, wide) && ToConsoleText(wide.c_str(), back) && back == name;
-}
-
-std::u16string ToUtf16(const std::wstring& wide) { return std::u16string(wide.begin(), wide.end()); }
-
-// Letters as NTFS compares them: by the system's upper-case table.
-bool SameLetter(char16_t a, char16_t b) {
-  if (a < 0x80 && b < 0x80) {
-    auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
-    return upper(a) == upper(b);
-  }
-  wchar_t wideA = static_cast<wchar_t>(a), wideB = static_cast<wchar_t>(b);
-  return CompareStringOrdinal(&wideA, 1, &wideB, 1, TRUE) == CSTR_EQUAL;
-}
-
-// The full path of `path` in the \\?\ form, which the system takes as it
-// is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
-// The path rules apply once, here, as they would to the path typed.
-bool PrefixedFullPath(const std::wstring& path, std::wstring& full) {
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return false;
-  full.assign(size, L'\0');
-  DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
-  if (length == 0 || length >= size) return false;
-  full.resize(length);
-  if (full.compare(0, 4, L"\\\\?\\") == 0 || full.compare(0, 4, L"\\\\.\\") == 0) return true;
-  if (full.compare(0, 2, L"\\\\") == 0) {
-    full = L"\\\\?\\UNC" + full.substr(1);  // \\server\share\... as \\?\UNC\server\share\...
-  } else {
-    full = L"\\\\?\\" + full;
-  }
-  return true;
-}
-
-// The new name as the system must store it, or false for one that a Win32
-// path cannot hold as printed (the path rules or a device would change or
-// take it) or that is longer than the 255 UTF-16 units NTFS holds.
-bool HoldableNewName(const char* to, std::wstring& wide) {
-  return ExactWideName(to, wide) && wide.size() <= 255 && WindowsPathCanHoldName(ToUtf16(wide));
-}
-
-// The key NTFS tells names apart by: the UTF-16 text, upper-cased by the
-// invariant table.
-void UpperCaseKey(const char* name, std::string& key) {
-  std::wstring wide;
-  if (ToWide(name, wide) && !wide.empty()) {
-    int length = static_cast<int>(wide.size());
-    std::wstring upper(wide.size(), L'\0');
-    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide.c_str(), length, &upper[0], length, nullptr,
-                      nullptr, 0) == length) {
-      key.assign(reinterpret_cast<const char*>(upper.data()), upper.size() * sizeof(wchar_t));
-      return;
-    }
-  }
-  key.assign(name);
-}
-
-// Console text with its letters in one case, by the user's locale: through
-// UTF-16 exactly, each character mapped alone, so that one whose other case
-// the console's code page cannot show stays as it is. A text that is no
-// text of the code page is left whole.
-bool MapLetterCaseOfConsoleText(const char* text, bool upper, char* result, size_t capacity) {
-  std::wstring wide;
-  std::string mapped = text;
-  if (ToWide(text, wide)) {
-    std::wstring wideMapped;
-    for (size_t i = 0; i < wide.size();) {
-      const size_t units = IS_HIGH_SURROGATE(wide[i]) && i + 1 < wide.size() && IS_LOW_SURROGATE(wide[i + 1]) ? 2 : 1;
-      const std::wstring character = wide.substr(i, units);
-      wchar_t other[8];
-      const int length = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, upper ? LCMAP_UPPERCASE : LCMAP_LOWERCASE,
-                                       character.c_str(), static_cast<int>(units), other, 8, nullptr, nullptr, 0);
-      std::wstring candidate(other, length > 0 ? static_cast<size_t>(length) : 0);
-      std::string shown;
-      wideMapped += length > 0 && ToConsoleText(candidate.c_str(), shown) ? candidate : character;
-      i += units;
-    }
-    std::string back;
-    if (ToConsoleText(wideMapped.c_str(), back)) mapped = back;
-  }
-  if (mapped.size() >= capacity) return false;
-  std::memcpy(result, mapped.c_str(), mapped.size() + 1);
-  return true;
-}
-
-constexpr DWORD kNotEntered = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-
-// A directory that a walk enters: not a reparse point (a link, a junction or
-// a mounted folder, whatever it points at), hidden or a system folder.
-bool EnteredByWalk(DWORD attributes) {
-  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & kNotEntered) == 0;
-}
-
-bool IsDotName(const wchar_t* name) {
-  return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
-}
-
-class Win32Search : public DirectorySearch {
- public:
-  // `searchedPart`: the pattern's last part as the path rules left it, the
-  // part that the system's search matches in each directory.
-  Win32Search(std::wstring directory, std::u16string namePattern, std::wstring searchedPart)
-      : directory_(std::move(directory)), namePattern_(std::move(namePattern)), searchedPart_(std::move(searchedPart)) {}
-  ~Win32Search() override {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-
-  // The next entry that the pattern matches by its long name and whose name
-  // fits `capacity`.
-  bool NextName(char* name, size_t capacity) override {
-    while (NextFound()) {
-      // The search also matches the short (8.3) names: "*.doc" reaches
-      // report.docx by REPORT~1.DOC. Only the long name counts.
-      if (!LongNameMatchesPattern(namePattern_, ToUtf16(found_.cFileName), SameLetter)) continue;
-      std::string text;
-      exact_ = ToConsoleText(found_.cFileName, text);
-      if (text.size() >= capacity) continue;
-      std::memcpy(name, text.c_str(), text.size() + 1);
-      return true;
-    }
-    return false;
-  }
-
-  bool NameIsExact() override { return exact_; }
-
-  // MoveFileExW changes the letter case of an entry itself, in one step.
-  bool Rename(const char* from, const char* to, std::string&) override {
-    std::wstring oldName, newName;
-    if (!WideNames(from, to, oldName, newName)) return false;
-    // Flags 0: never replace an existing entry, never copy across volumes.
-    return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
-  }
-
-  bool EntryExists(const char* name) override {
-    std::wstring wide;
-    return ExactWideName(name, wide) && GetFileAttributesW((directory_ + wide).c_str()) != INVALID_FILE_ATTRIBUTES;
-  }
-
-  // The system's rename changes the letter case of an entry itself.
-  bool NamesSameEntry(const char* from, const char* to) override {
-    std::wstring a, b;
-    return ExactWideName(from, a) && ExactWideName(to, b) &&
-           CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-  }
-
-  // Whether an entry is in use or protected shows only when it is renamed.
-  bool MayRename(const char* from, const char* to) override {
-    std::wstring oldName, newName;
-    return WideNames(from, to, oldName, newName);
-  }
-
-  void NameKey(const char* name, std::string& key) const override { UpperCaseKey(name, key); }
-
-  // In the order the system's search gives them.
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
-    names.clear();
-    subdirectories_.clear();
-    WIN32_FIND_DATAW found;
-    HANDLE handle = FindFirstFileExW((directory_ + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (handle == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    do {
-      if (IsDotName(found.cFileName) || !EnteredByWalk(found.dwFileAttributes)) continue;
-      std::string text;
-      ToConsoleText(found.cFileName, text);  // an inexact name is only shown; the wide one is opened
-      names.push_back(text);
-      subdirectories_.push_back(found.cFileName);
-    } while (FindNextFileW(handle, &found));
-    bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-    FindClose(handle);
-    return complete;
-  }
-
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
-    std::wstring directory = directory_ + subdirectories_[index] + L"\\";
-    DWORD attributes = GetFileAttributesW(directory.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !EnteredByWalk(attributes)) return nullptr;
-    return std::unique_ptr<DirectorySearch>(new Win32Search(directory, namePattern_, searchedPart_));
-  }
-
- private:
-  // The search starts on the first name asked for.
-  bool NextFound() {
-    if (handle_ == INVALID_HANDLE_VALUE) {
-      if (started_) return false;
-      started_ = true;
-      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), FindExInfoBasic, &found_,
-                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-      return handle_ != INVALID_HANDLE_VALUE;
-    }
-    return FindNextFileW(handle_, &found_) != 0;
-  }
-
-  // The exact names of a rename: false when `from` stands for no one name
-  // or a Win32 path cannot hold `to`, so that the system is never asked.
-  static bool WideNames(const char* from, const char* to, std::wstring& oldName, std::wstring& newName) {
-    return ExactWideName(from, oldName) && HoldableNewName(to, newName);
-  }
-
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-  bool started_ = false;
-  WIN32_FIND_DATAW found_;
-  std::wstring directory_;       // the searched directory, \\?\ form, with its last separator
-  std::u16string namePattern_;   // the pattern's last part, as typed
-  std::wstring searchedPart_;    // the same, as the path rules left it
-  bool exact_ = true;
-  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last
-};
 
 // Ctrl-C and Ctrl-Break only note a request to stop; the console calls the
 // handler on a thread of its own.
@@ -361,20 +114,7 @@ class Win32Platform : public Platform {
     if (stopRequested != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
   }
 
-  std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override {
-    std::wstring widePattern;
-    if (!ToWide(pattern, widePattern)) return nullptr;
-    size_t nameStart = widePattern.size();
-    while (nameStart > 0 && !IsWideSeparator(widePattern[nameStart - 1])) --nameStart;
-    std::wstring namePattern = widePattern.substr(nameStart);
-    // A last part of only dots and spaces names a directory, not entries.
-    if (namePattern.find_first_not_of(L". ") == std::wstring::npos) return nullptr;
-    std::wstring path;
-    if (!PrefixedFullPath(widePattern, path)) return nullptr;
-    size_t lastPart = path.rfind(L'\\') + 1;
-    return std::unique_ptr<DirectorySearch>(
-        new Win32Search(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart)));
-  }
+  std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override { return OpenWin32Search(pattern); }
 
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
     return MapLetterCaseOfConsoleText(text, upper, result, capacity);

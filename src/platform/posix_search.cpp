@@ -46,7 +46,7 @@ class PosixSearch : public DirectorySearch {
   }
 
   // Names are bytes here, given as they are stored.
-  bool NameIsExact() override { return true; }
+  NameExactness NameIsExact() override { return NameExactness::kExact; }
 
   bool Rename(const char* from, const char* to, std::string& strandedAs) override {
     int dirFd = dirfd(dir_);

@@ -92,10 +92,13 @@ bool IsReservedDeviceName(const std::u16string& name) {
 
 }  // namespace
 
-bool WindowsPathCanHoldName(const std::u16string& name) {
-  if (name.empty() || IsDotOrSpace(name.back())) return false;
+bool WindowsPathCanAddressName(const std::u16string& name) {
   for (char16_t c : name) {
     if (c < 0x20 || std::u16string(u"<>:\"/\\|?*").find(c) != std::u16string::npos) return false;
   }
-  return !IsReservedDeviceName(name);
+  return true;
+}
+
+bool WindowsPathCanHoldName(const std::u16string& name) {
+  return !name.empty() && !IsDotOrSpace(name.back()) && WindowsPathCanAddressName(name) && !IsReservedDeviceName(name);
 }

@@ -22,11 +22,18 @@ using SameLetterFunction = bool (*)(char16_t a, char16_t b);
 bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name,
                             SameLetterFunction sameLetter);
 
+// False for a name of an entry that a Win32 path cannot address, even in the
+// \\?\ form: one holding < > : " / \ | ? * or a control character below
+// 0x20 (which a file system written from Linux can hold). In a path, such a
+// name stands for another entry (`q\r`: the entry `r` of `q`), a stream
+// (`c:d`), a pattern or nothing.
+bool WindowsPathCanAddressName(const std::u16string& name);
+
 // False for a name that a Win32 path cannot hold as it is: empty, ending in
-// a dot or a space, holding < > : " / \ | ? * or a control character below
-// 0x20, or a reserved device name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9
-// and their superscript-digit forms, CONIN$, CONOUT$) in any letter case,
-// with or without an extension, before trailing spaces.
+// a dot or a space, one that it cannot address (above), or a reserved device
+// name (CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9 and their superscript-digit
+// forms, CONIN$, CONOUT$) in any letter case, with or without an extension,
+// before trailing spaces.
 bool WindowsPathCanHoldName(const std::u16string& name);
 
 #endif  // QUIBR_PLATFORM_WINDOWS_NAMES_H_

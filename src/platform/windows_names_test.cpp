@@ -89,4 +89,22 @@ TEST(WindowsPathCanHoldName, NamesThePathRulesWouldChangeOrRefuse) {
   }
 }
 
+// A listed name ending in a dot or a space, or a device name, is still
+// reached exactly through a \\?\ path; these characters are not.
+TEST(WindowsPathCanAddressName, CharactersNoWin32PathReachesAName) {
+  struct {
+    const char16_t* name;
+    bool addressable;
+  } cases[] = {
+      {u"a.txt", true}, {u"a.", true}, {u"a ", true}, {u"NUL", true}, {u"\u00E9t\u00E9", true},
+      {u"\uFF3C", true}, {u"\uFF1A", true}, {u"\x7f", true},
+      {u"q\\r", false}, {u"q/r", false}, {u"c:d", false}, {u"e*f", false}, {u"e?f", false},
+      {u"q\"u", false}, {u"l<t", false}, {u"l>t", false}, {u"p|q", false}, {u"a\tb", false},
+      {u"\x01", false}, {u"\x1f", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowsPathCanAddressName(c.name), c.addressable) << Narrow(c.name);
+  }
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-bool AppendName(NameList& list, const char* name, bool exact) {
+bool AppendName(NameList& list, const char* name, NameExactness exactness) {
   size_t length = std::strlen(name);
   size_t size = length + 2;
   if (list.capacity - list.used < size) {
@@ -17,7 +17,7 @@ bool AppendName(NameList& list, const char* name, bool exact) {
     list.capacity = capacity;
   }
   std::memcpy(list.bytes + list.used, name, length + 1);
-  list.bytes[list.used + length + 1] = exact ? 1 : 0;
+  list.bytes[list.used + length + 1] = static_cast<char>(exactness);
   list.used += size;
   ++list.count;
   return true;
@@ -25,7 +25,9 @@ bool AppendName(NameList& list, const char* name, bool exact) {
 
 const char* NextName(const char* name) { return name + std::strlen(name) + 2; }
 
-bool NameIsExact(const char* name) { return name[std::strlen(name) + 1] != 0; }
+NameExactness NameIsExact(const char* name) {
+  return static_cast<NameExactness>(name[std::strlen(name) + 1]);
+}
 
 void ReleaseNameList(NameList& list) {
   std::free(list.bytes);

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/platform.h"
+
 // The names collected by a run, in the order the search returned them. The
 // copies sit one after another in one growing block, each with its
-// terminating zero and then one byte that marks whether the name is exact
-// (see DirectorySearch::NameIsExact), so a million names cost little more
-// than their bytes.
+// terminating zero and then one byte that tells how the name stands for its
+// entry (see NameExactness), so a million names cost little more than their
+// bytes.
 struct NameList {
   char* bytes = nullptr;
   size_t used = 0;
@@ -19,13 +21,13 @@ struct NameList {
 
 // Appends a copy of `name` with its mark; false when memory runs out (the
 // list is unchanged).
-bool AppendName(NameList& list, const char* name, bool exact);
+bool AppendName(NameList& list, const char* name, NameExactness exactness);
 
 // The name that follows `name` in the list's block (the first is `list.bytes`).
 const char* NextName(const char* name);
 
 // The mark stored with `name`, a name in the list's block.
-bool NameIsExact(const char* name);
+NameExactness NameIsExact(const char* name);
 
 void ReleaseNameList(NameList& list);
 

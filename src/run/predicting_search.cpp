@@ -20,7 +20,7 @@ class Predicting : public DirectorySearch {
     ++moves_.expectedMoves;  // each entry moves at most once
     return true;
   }
-  bool NameIsExact() override { return search_->NameIsExact(); }
+  NameExactness NameIsExact() override { return search_->NameIsExact(); }
 
   // A foreseen rename is made in one step, so it never strands an entry.
   bool Rename(const char* from, const char* to, std::string&) override {

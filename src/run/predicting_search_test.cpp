@@ -89,6 +89,12 @@ const Scenario kScenarios[] = {
     {"two names of one entry", {"abc", "Abc"}, {{"a", "A"}}, -1,
      [](FakeDirectory& d) { d.sameEntries = {"abc>Abc"}; }},
     {"no match", {"a"}, {{"q", "r"}}, -1, [](FakeDirectory& d) { d.entries.clear(); }},
+    {"names the code page cannot show and names a path cannot address", {"a1", "c?1", "q\\1", "e*f"},
+     {{"1", "2"}}, -1,
+     [](FakeDirectory& d) {
+       d.inexact = {"c?1"};
+       d.unaddressable = {"q\\1", "e*f"};
+     }},
     // Enough moves for both indexes to grow, with names that are freed and
     // taken again throughout: n1234 becomes n12, itself an entry.
     {"three thousand entries", Numbered("n", 3000), {}, 3, Plain},

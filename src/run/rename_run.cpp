@@ -63,9 +63,15 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   RunCounters& counters = walk.counters;
   std::string shownOld, shownNew;
   const char* oldName = Shown(folder, name, shownOld);
-  if (!NameIsExact(name)) {
-    // The entry's own name is not this text, so nothing may be renamed by it.
-    Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+  // Nothing may be renamed by a text that is not the entry's own name, nor
+  // by a name that a path would take for another entry.
+  NameExactness exactness = NameIsExact(name);
+  if (exactness != NameExactness::kExact) {
+    if (exactness == NameExactness::kNotShown) {
+      Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+    } else {
+      Print(out, "Error: The name holds characters that Windows does not allow in a file name.\n");
+    }
     Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
     ++counters.failed;
     return;

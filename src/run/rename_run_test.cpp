@@ -204,23 +204,31 @@ TEST_F(RenameRun, NewNameWithSeparatorIsRefused) {
 }
 
 TEST_F(RenameRun, NameNotHeldExactlyFailsAndIsNeverRenamed) {
-  // The search stands in "c?probe" for a name the code page cannot show:
-  // renaming by it would reach another entry, or none.
+  // The search stands in "c?probe" for a name the code page cannot show, and
+  // gives "q\\r" and "e*f" as names that a path cannot address: renaming by
+  // them would reach another entry, or none. Each fails whether or not its
+  // rewrite would change it.
   platform.directory.inexact = {"c?probe", "?"};
-  std::string printed = Run({"a1", "c?probe", "?", "b1"}, Options("*", {{"1", "2"}, {"?", "_"}}));
+  platform.directory.unaddressable = {"q\\r1", "e*f"};
+  std::string printed =
+      Run({"a1", "c?probe", "?", "q\\r1", "e*f", "b1"}, Options("*", {{"1", "2"}, {"?", "_"}}));
   EXPECT_EQ(printed,
             "a1 -> a2\n"
             "Error: The name holds characters that the console's code page cannot show.\n"
             "Error: Unable to rename c?probe with the specified flags\n"
             "Error: The name holds characters that the console's code page cannot show.\n"
             "Error: Unable to rename ? with the specified flags\n"
+            "Error: The name holds characters that Windows does not allow in a file name.\n"
+            "Error: Unable to rename q\\r1 with the specified flags\n"
+            "Error: The name holds characters that Windows does not allow in a file name.\n"
+            "Error: Unable to rename e*f with the specified flags\n"
             "b1 -> b2\n"
             "\n"
             "Files renamed:      2\n"
             "No need to rename:  0\n"
-            "Failed renames:     2\n");
+            "Failed renames:     4\n");
   EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"a1>a2", "b1>b2"}));
-  EXPECT_EQ(Entries(), (std::vector<std::string>{"?", "a2", "b2", "c?probe"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"?", "a2", "b2", "c?probe", "e*f", "q\\r1"}));
 }
 
 // Faults of the system and of other processes, injected through the

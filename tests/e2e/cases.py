@@ -45,9 +45,12 @@ class Link:
 
 class InRoot:
     """An argument that is the absolute path of `path` inside the case's
-    directory, known only when the case runs."""
-    def __init__(self, path):
+    directory, known only when the case runs. With `windows_prefix` it is
+    written the Windows way, after that prefix: `\\\\.\\Z:` gives the device
+    path through Wine's drive Z:, which stands for the Linux root."""
+    def __init__(self, path, windows_prefix=""):
         self.path = path
+        self.windows_prefix = windows_prefix
 
 
 class Expect:
@@ -64,7 +67,7 @@ class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
-                 preview=False, interrupt_when=None, prepare=None, cleanup=None):
+                 preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -88,9 +91,16 @@ class Case:
         # interrupt_when(cwd) -> True once the run is to get SIGINT (which
         # Wine hands to a Windows program as Ctrl-C); asked every 10 ms.
         self.interrupt_when = interrupt_when
-        # prepare(root) -> None, or why the case cannot run here: called once
-        # the entries are made; cleanup(root) after the run, whatever happened.
+        # prepare(runner, root) -> None, or why the case cannot run here:
+        # called once the entries are made, before the first run, to do what
+        # making the entries cannot (a mount; Windows attributes, set by a
+        # Windows program through runner.run_program(args, cwd));
+        # cleanup(root) after the run, whatever happened.
         self.prepare, self.cleanup = prepare, cleanup
+        # A file (from the case's cwd) that another program holds open without
+        # delete sharing while the preview and the run go on: the suite's
+        # helper, under Windows (see run_e2e.py --holder).
+        self.held_open = held_open
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

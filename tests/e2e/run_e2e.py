@@ -6,7 +6,8 @@ binary there with an argument list (no shell), and checks the exact standard
 output, an empty standard error, the exit status and the tree afterwards.
 
     run_e2e.py --binary build/default/quibr
-    run_e2e.py --binary build/windows/quibr.exe --runner wine --platform windows
+    run_e2e.py --binary build/windows/quibr.exe --runner wine --platform windows \
+        --holder build/windows/quibr_hold_open.exe
 """
 
 import argparse
@@ -198,7 +199,10 @@ def run_into_reader(command, reader, cwd, env, preexec_fn):
 
 def argument_bytes(argument, root):
     if isinstance(argument, InRoot):
-        return os.fsencode(os.path.join(root, argument.path))
+        path = os.path.join(root, argument.path)
+        if argument.windows_prefix:
+            path = argument.windows_prefix + path.replace("/", "\\")
+        return os.fsencode(path)
     return os.fsencode(argument) if isinstance(argument, str) else argument
 
 
@@ -264,6 +268,36 @@ class Runner:
         self.root = None       # where each case's directory is made (the system's temporary one)
         self.trace_log = None  # when set, the run goes under strace, its calls into this file
         self.before_reading = None  # called between the run and the reading of the tree
+        self.holder = os.path.abspath(args.holder) if args.holder else None
+        self.unprivileged_wineprefix = args.unprivileged_wineprefix
+
+    def run_program(self, args, cwd):
+        """Runs a program of the platform (through the runner) in `cwd`."""
+        return subprocess.run(self.prefix + args, cwd=cwd, stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=HANG_LIMIT_SECONDS)
+
+    def unprivileged_env(self, env):
+        """False when the unprivileged user cannot run the program here: under
+        Wine that user needs a Wine prefix of its own."""
+        if self.platform != "windows":
+            return True
+        if not self.unprivileged_wineprefix:
+            return False
+        env["WINEPREFIX"] = self.unprivileged_wineprefix
+        env["HOME"] = os.path.dirname(os.path.abspath(self.unprivileged_wineprefix))
+        return True
+
+    def hold_open(self, case, cwd, env):
+        """Starts the helper that holds case.held_open open: the process, or
+        a failure text once it has given up."""
+        holder = subprocess.Popen(self.prefix + [self.holder, case.held_open], cwd=cwd, env=env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        said = holder.stdout.readline().strip()
+        if said != b"held":
+            holder.stdin.close()
+            holder.wait(timeout=HANG_LIMIT_SECONDS)
+            return "the helper could not hold %s open: %r" % (case.held_open, said)
+        return holder
 
     def locale_env(self, case):
         charmap = GENERATED_LOCALES.get(case.locale)
@@ -290,6 +324,8 @@ class Runner:
         extra_env = self.locale_env(case)
         if extra_env is None:
             return "skip: the locale %s could not be generated" % case.locale
+        if case.held_open and not self.holder:
+            return "skip: no helper to hold a file open given (--holder)"
         drop = []
         if case.unprivileged:
             drop, why_not = unprivileged_prefix(self.binary)
@@ -299,6 +335,9 @@ class Runner:
         env.pop("LANG", None)
         env.pop("LANGUAGE", None)
         env.update(extra_env)
+        if drop and not self.unprivileged_env(env):
+            return "skip: cannot run as an unprivileged user: no Wine prefix of that user given " \
+                   "(--unprivileged-wineprefix)"
         if case.fault:
             if not self.fault_shim:
                 return "skip: no rename fault library given (--fault-shim)"
@@ -307,20 +346,25 @@ class Runner:
             # The library comes before the sanitizer's runtime, on purpose.
             env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         root = made or tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
+        holder = None
         try:
             if not made:
                 runner = None
                 if drop:
                     runner = (pwd.getpwnam(UNPRIVILEGED_USER).pw_uid, grp.getgrnam(UNPRIVILEGED_GROUP).gr_gid)
                 make_tree(root, case.files, runner)
-            if case.prepare:
-                why_not = case.prepare(root)
-                if why_not:
-                    return "skip: " + why_not
             cwd = os.path.join(root, case.cwd)
             os.makedirs(cwd, exist_ok=True)
             if drop:
                 os.chmod(root, 0o755)
+            if case.prepare:
+                why_not = case.prepare(self, root)
+                if why_not:
+                    return "skip: " + why_not
+            if case.held_open:
+                holder = self.hold_open(case, cwd, env)
+                if isinstance(holder, str):
+                    return holder
             trace = []
             if self.trace_log:
                 trace = ["strace", "-f", "-qq", "-o", self.trace_log,
@@ -346,6 +390,9 @@ class Runner:
         finally:
             if case.cleanup:
                 case.cleanup(root)
+            if holder is not None and not isinstance(holder, str):
+                holder.stdin.close()
+                holder.wait(timeout=HANG_LIMIT_SECONDS)
             if not made:
                 make_writable(root)
                 shutil.rmtree(root, ignore_errors=True)
@@ -427,6 +474,10 @@ def main():
     parser.add_argument("--platform", default="posix", choices=["posix", "windows"])
     parser.add_argument("--fault-shim", default="", help="library preloaded for the fault cases")
     parser.add_argument("--only", default="", help="run the cases whose name holds this text")
+    parser.add_argument("--holder", default="",
+                        help="the helper that holds a file open without delete sharing (Windows)")
+    parser.add_argument("--unprivileged-wineprefix", default="",
+                        help="a Wine prefix of the unprivileged user, for its cases when run as root")
     args = parser.parse_args()
     runner = Runner(args)
     passed = failed = skipped = 0

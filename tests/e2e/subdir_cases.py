@@ -32,7 +32,7 @@ DEEP = 45  # 45 levels of 101 bytes: a path of over 4,500 bytes, beyond PATH_MAX
 DEEP_PATH = b"/".join([b"d" * 100] * DEEP) + b"/"
 
 
-def mount_tmpfs(root):
+def mount_tmpfs(runner, root):
     if os.geteuid() != 0:
         return "mounting a tmpfs needs root"
     mount = os.path.join(root, "mnt")

@@ -7,7 +7,9 @@ console's code page: 437 by default (ANSI 1252), 932 in the Japanese locale
 (whose UTF-8 codeset Wine reads the Linux names in).
 """
 
-from cases import BANNER, Case, Dir, summary
+import os
+
+from cases import BANNER, Case, Dir, InRoot, Link, summary
 
 JAPANESE = "ja_JP.UTF-8"
 
@@ -163,4 +165,71 @@ CASES += [
                  BANNER + b"file -> done\n" + summary(1, 0, 0),
                  files={LONG_PART: Dir({LONG_PART: Dir({LONG_PART: Dir(own_names("file"))})})},
                  tree={LONG_PART: Dir({LONG_PART: Dir({LONG_PART: Dir({"done": "file"})})})}),
+]
+
+
+# -- entries and states that Linux (or WSL, or ntfs-3g) can make and Win32
+# cannot address, and what only the system can tell the preview: each a
+# preview/real pair, the names made from the Linux side.
+
+NOT_ALLOWED = b"Error: The name holds characters that Windows does not allow in a file name.\n"
+
+
+def not_allowed(*names):
+    return b"".join(NOT_ALLOWED + b"Error: Unable to rename %s with the specified flags\n" % name
+                    for name in names)
+
+
+def pair(name, args, stdout, **kwargs):
+    return windows_case(name, args, stdout, preview=True, **kwargs)
+
+
+def hard_link(source, link):
+    """prepare: a second name of one file, made from the Linux side."""
+    def prepare(runner, root):
+        os.link(os.path.join(root, source), os.path.join(root, link))
+    return prepare
+
+
+# Through a Win32 path, q\r is the entry r of q, and lnk\x is the x of
+# what the link lnk leads to.
+BACKSLASH_TREE = {"q\\r": "q\\r", "q": Dir(own_names("r")), "lnk": Link("../outside"), "lnk\\x": "lnk\\x"}
+ODD_NAMES = ["x\t1", 'x"2', "x*3", "x:4", "x<5", "x>6", "x?7", "x|8"]
+
+CASES += [
+    pair("names holding a backslash are never renamed by them", ["/R", "\\", "_", "*"],
+         BANNER + b"lnk does not need to be renamed\n" + not_allowed(b"lnk\\x")
+         + b"q does not need to be renamed\n" + not_allowed(b"q\\r") + summary(0, 2, 2),
+         files={"work": Dir(BACKSLASH_TREE), "outside": Dir(own_names("x"))}, cwd="work"),
+    # c:d names the stream d of the file c on NTFS.
+    pair("names holding characters Windows refuses are never renamed by them", ["/R", "x", "y", "*"],
+         BANNER + not_allowed(*[name.encode() for name in ODD_NAMES]) + b"x9 -> y9\n" + summary(1, 0, 8),
+         files=own_names(*ODD_NAMES, "x9"), tree=dict(own_names(*ODD_NAMES), y9="x9"), unordered=True),
+    # Wine reads the byte 0xDC of a Linux name as a backslash in the C locale.
+    pair("a byte the C locale reads as a backslash", ["/R", "y", "z", "*"],
+         BANNER + not_allowed(b"x\\y") + b"x does not need to be renamed\n" + summary(0, 1, 1),
+         files={b"x\xdcy": "x\\xDCy", "x": Dir(own_names("y"))}, locale="C", unordered=True),
+
+    pair("a device path pattern renames the very names the search found",
+         ["/R", "x ", "z", "/R", "x.", "y", InRoot("*", windows_prefix="\\\\.\\Z:")],
+         BANNER + b"ax does not need to be renamed\nax  -> az\nax. -> ay\n" + summary(2, 1, 0),
+         files=own_names("ax", "ax ", "ax."), tree={"ax": "ax", "az": "ax ", "ay": "ax."}, unordered=True),
+
+    # A Linux directory holds ab and Ab as two entries, as a case-sensitive
+    # folder does on Windows.
+    pair("two entries whose names differ only in letter case", ["/R", "a", "A", "*"],
+         BANNER + b"Ab does not need to be renamed\nError: Unable to rename ab to Ab\n" + summary(0, 1, 1),
+         files=own_names("ab", "Ab"), unordered=True),
+    # Windows refuses the rename; Wine would report it done and change nothing.
+    pair("two names of one file are two entries", ["/R", "x", "y", "x*"],
+         BANNER + b"Error: Unable to rename x1 to y1\n" + summary(0, 0, 1),
+         files={"x1": "one file"}, tree={"x1": "one file", "y1": "one file"}, prepare=hard_link("x1", "y1")),
+
+    pair("a folder the user may not change", ["/R", "a", "c", "*"],
+         BANNER + b"Error: Unable to rename a1 to c1\nError: Unable to rename a2 to c2\n" + summary(0, 0, 2),
+         files={"work": Dir(own_names("a1", "a2"), mode=0o555)}, cwd="work", unprivileged=True, unordered=True),
+    pair("a file another program holds open without delete sharing", ["/R", ".txt", ".doc", "*"],
+         BANNER + b"Error: Unable to rename busy.txt to busy.doc\nfree.txt -> free.doc\n" + summary(1, 0, 1),
+         files=own_names("busy.txt", "free.txt"), tree={"busy.txt": "busy.txt", "free.doc": "free.txt"},
+         held_open="busy.txt", unordered=True),
 ]
