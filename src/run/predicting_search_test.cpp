@@ -1,8 +1,6 @@
 #include "run/predicting_search.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/address_space_limit.h"
 #include "platform/platform_fake.h"
 #include "run/rename_run.h"
 
@@ -176,14 +175,6 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
   EXPECT_TRUE(previewed.directory.subdirectories[0].renameCalls.empty());
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUIBR_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUIBR_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process of its own: caps the address space 32 MiB above what
 // is in use and previews 300,000 renames, each to a new name of some 250
@@ -194,14 +185,7 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
 [[noreturn]] void PreviewUnderAMemoryLimit() {
   std::FILE* report = std::tmpfile();
   if (report == nullptr) std::exit(99);
-  long pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (32 << 20);
-  rlimit rl{limit, limit};
-  setrlimit(RLIMIT_AS, &rl);
+  CapAddressSpace(size_t{32} << 20);
   static const std::string kLongText(240, 'q');
   RunOptions options;
   options.filePattern = "*";

@@ -1,8 +1,6 @@
 #include "run/rename_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/address_space_limit.h"
 #include "platform/platform_fake.h"
 
 namespace {
@@ -396,14 +395,6 @@ TEST_F(RenameRun, StopRequestEndsTheWalk) {
   EXPECT_EQ(platform.directory.subdirectories[1].entries, std::vector<std::string>{"a3"});
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUIBR_UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUIBR_UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process: caps the address space 64 MiB above what is in use,
 // runs on an endless directory, where a request to stop arrives as the
@@ -411,14 +402,7 @@ TEST_F(RenameRun, StopRequestEndsTheWalk) {
 // with the run's status, its output on standard error for the death test to
 // match.
 [[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
-  long pages = 0;
-  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-    if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-    std::fclose(statm);
-  }
-  rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (64 << 20);
-  rlimit rl{limit, limit};
-  setrlimit(RLIMIT_AS, &rl);
+  CapAddressSpace(size_t{64} << 20);
   RunOptions options;
   options.filePattern = "*";
   options.truncateLength = 5;
