@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,24 @@
 #include "floor_report.h"
 
 namespace {
+
+// A name and its first eight bytes as one big-endian number (zeros after a
+// shorter name), so that the sort compares numbers and reaches the names
+// only for a shared prefix. Comparing the names themselves through their
+// pointers took 1.2 to 1.6 s more user time at 1,000,000 entries: a cache miss
+// on each side of nearly every comparison.
+struct SortKey {
+  uint64_t prefix;
+  const char* name;
+};
+
+SortKey KeyOf(const char* name) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, name, strnlen(name, sizeof bytes));
+  uint64_t prefix = 0;
+  for (unsigned char byte : bytes) prefix = prefix << 8 | byte;
+  return {prefix, name};
+}
 
 // Keeps the extension (from the last '.'); false when it leaves no room.
 bool Truncate(std::string& name, long limit) {
@@ -57,24 +76,29 @@ int main(int argc, char** argv) {
   DIR* dir = opendir(".");
   if (dir == nullptr) return 1;
   std::string names;  // each name with its terminating zero, in directory order
+  size_t count = 0;
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
     if (name[0] == '.') continue;
     names.append(name, std::strlen(name) + 1);
+    ++count;
   }
-  std::vector<const char*> sorted;
+  std::vector<SortKey> sorted;
+  sorted.reserve(count);
   for (const char* name = names.data(); name < names.data() + names.size();
        name += std::strlen(name) + 1) {
-    sorted.push_back(name);
+    sorted.push_back(KeyOf(name));
   }
-  std::sort(sorted.begin(), sorted.end(),
-            [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
+  std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
+    return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
+  });
 
   const int dirFd = dirfd(dir);
   long renamed = 0, noNeed = 0, failed = 0;
   std::string result;
   struct stat taken;
-  for (const char* name : sorted) {
+  for (const SortKey& key : sorted) {
+    const char* name = key.name;
     ReplaceEvery(name, search, replacement, result);
     if (limit > 0 && !Truncate(result, limit)) {
       Put("Warning: Too short name, or too long file extension.\n");
