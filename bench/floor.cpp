@@ -30,9 +30,10 @@ namespace {
 
 // A name and its first eight bytes as one big-endian number (zeros after a
 // shorter name), so that the sort compares numbers and reaches the names
-// only for a shared prefix. Comparing the names themselves through their
-// pointers took 1.2 to 1.6 s more user time at 1,000,000 entries: a cache miss
-// on each side of nearly every comparison.
+// only for a shared prefix. At 1,000,000 entries the floor took 1.2 to 1.8 s
+// of user time with the names compared through their addresses (a cache miss
+// on each side of nearly every comparison), 0.5 to 0.6 s with these keys, and
+// 0.1 s without a sort.
 struct SortKey {
   uint64_t prefix;
   const char* name;
