@@ -3,44 +3,48 @@
 //
 //   quibr_bench_floor [--preview] SEARCH REPLACEMENT [LIMIT]
 //
-// Reads the directory to its end first, then gives each entry the name that
+// Reads the directory to its end first and sorts the names in byte order
+// (the order of quibr's report), then gives each entry the name that
 // quibr /R SEARCH REPLACEMENT [/T LIMIT] '*' gives it (byte for byte, for the
 // single-byte names the benchmark makes) with one renameat2 each, never
 // replacing an entry, and prints quibr's report through one buffered stream.
-// With --preview it renames nothing: one fstatat of each new name tells
-// whether the name is free, and the report is that of quibr /L.
+// Names that begin with '.' are left out, as '*' leaves them out. With
+// --preview it renames nothing: one fstatat of each new name tells whether
+// the name is free, and the report is that of quibr /L.
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "floor_report.h"
 
 namespace {
 
-constexpr size_t kBufferSize = 64 * 1024;
+// A name and its first eight bytes as one big-endian number (zeros after a
+// shorter name), so that the sort compares numbers and reaches the names
+// only for a shared prefix. At 1,000,000 entries the floor took 1.2 to 1.8 s
+// of user time with the names compared through their addresses (a cache miss
+// on each side of nearly every comparison), 0.5 to 0.6 s with these keys, and
+// 0.1 s without a sort.
+struct SortKey {
+  uint64_t prefix;
+  const char* name;
+};
 
-void Put(const char* text) { fputs_unlocked(text, stdout); }
-
-void PutNumber(long value) {
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%ld", value);
-  Put(digits);
-}
-
-void ReplaceEvery(const char* name, const std::string& search, const std::string& replacement,
-                  std::string& result) {
-  result.clear();
-  const char* scan = name;
-  while (const char* match = std::strstr(scan, search.c_str())) {
-    result.append(scan, match - scan).append(replacement);
-    scan = match + search.size();
-  }
-  result.append(scan);
+SortKey KeyOf(const char* name) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, name, strnlen(name, sizeof bytes));
+  uint64_t prefix = 0;
+  for (unsigned char byte : bytes) prefix = prefix << 8 | byte;
+  return {prefix, name};
 }
 
 // Keeps the extension (from the last '.'); false when it leaves no room.
@@ -68,28 +72,34 @@ int main(int argc, char** argv) {
   const std::string search = argv[1];
   const std::string replacement = argv[2];
   const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
-  static char buffer[kBufferSize];
-  setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-  Put("Quibrel Renamer v" QUIBR_VERSION "\n\n");
-  if (preview) Put("Preview: no entry is renamed.\n");
+  StartReport(preview);
 
   DIR* dir = opendir(".");
   if (dir == nullptr) return 1;
   std::string names;  // each name with its terminating zero, in directory order
-  long count = 0;
+  size_t count = 0;
   while (const dirent* entry = readdir(dir)) {
     const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    if (name[0] == '.') continue;
     names.append(name, std::strlen(name) + 1);
     ++count;
   }
+  std::vector<SortKey> sorted;
+  sorted.reserve(count);
+  for (const char* name = names.data(); name < names.data() + names.size();
+       name += std::strlen(name) + 1) {
+    sorted.push_back(KeyOf(name));
+  }
+  std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
+    return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
+  });
 
   const int dirFd = dirfd(dir);
   long renamed = 0, noNeed = 0, failed = 0;
   std::string result;
   struct stat taken;
-  for (const char* name = names.data(); name < names.data() + names.size();
-       name += std::strlen(name) + 1) {
+  for (const SortKey& key : sorted) {
+    const char* name = key.name;
     ReplaceEvery(name, search, replacement, result);
     if (limit > 0 && !Truncate(result, limit)) {
       Put("Warning: Too short name, or too long file extension.\n");
@@ -105,25 +115,18 @@ int main(int argc, char** argv) {
                        : renameat2(dirFd, name, dirFd, result.c_str(), RENAME_NOREPLACE) == 0) {
       Put(name);
       Put(" -> ");
-      Put(result.c_str());
+      Put(result);
       Put("\n");
       ++renamed;
     } else {
       Put("Error: Unable to rename ");
       Put(name);
       Put(" to ");
-      Put(result.c_str());
+      Put(result);
       Put("\n");
       ++failed;
     }
   }
   closedir(dir);
-  Put("\nFiles renamed:      ");
-  PutNumber(renamed);
-  Put("\nNo need to rename:  ");
-  PutNumber(noNeed);
-  Put("\nFailed renames:     ");
-  PutNumber(failed);
-  Put("\n");
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return EndReport(renamed, noNeed, failed, 0);
 }
