@@ -34,6 +34,7 @@ class PosixSearch : public DirectorySearch {
   ~PosixSearch() override { closedir(dir_); }
 
   bool NextName(char* name, size_t capacity) override {
+    if (namesHeld_) return NextHeldName(name, capacity);
     while (const dirent* entry = readdir(dir_)) {
       NoteForCaseProbe(caseProbe_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
@@ -111,11 +112,22 @@ class PosixSearch : public DirectorySearch {
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links and mount points of other file systems are not entered.
+  //
+  // A directory without subdirectories is read once: the walk enters
+  // nothing below it, so its matching names are kept from this reading, up
+  // to kMostNamesHeld bytes of them, and NextName gives them without reading
+  // the directory again (on tmpfs a second reading of the 1,000 last-level
+  // directories of the benchmark's tree cost 7 % of its time). Any other
+  // directory is read again after the walk has been below it, so that the
+  // walk holds the names of one directory at a time.
   bool ReadSubdirectories(std::vector<std::string>& names) override {
     names.clear();
+    caseProbe_ = CaseProbe();
+    bool holding = true;
     int dirFd = dirfd(dir_);
     errno = 0;
     while (const dirent* entry = readdir(dir_)) {
+      if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
       struct stat st;
       if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
@@ -124,10 +136,14 @@ class PosixSearch : public DirectorySearch {
       }
       errno = 0;
     }
-    bool complete = errno == 0;
-    rewinddir(dir_);  // for the names that NextName gives next
-    if (!complete) return false;
+    if (errno != 0) return false;
     subdirectories_ = names;
+    namesHeld_ = holding && names.empty();
+    if (!namesHeld_) {
+      held_ = std::vector<char>();
+      caseProbe_ = CaseProbe();
+      rewinddir(dir_);  // for the names that NextName reads after the walk
+    }
     return true;
   }
 
@@ -146,6 +162,35 @@ class PosixSearch : public DirectorySearch {
   }
 
  private:
+  static constexpr size_t kMostNamesHeld = 256 * 1024;
+
+  // Keeps `name` when it matches, for NextName; false once the names kept
+  // would pass kMostNamesHeld.
+  bool HoldName(const char* name) {
+    NoteForCaseProbe(caseProbe_, name);
+    if (!MatchUnder(matchLocale_, namePattern_.c_str(), name)) return true;
+    size_t length = std::strlen(name);
+    if (held_.size() + length + 1 > kMostNamesHeld) {
+      held_ = std::vector<char>();
+      return false;
+    }
+    held_.insert(held_.end(), name, name + length + 1);
+    return true;
+  }
+
+  bool NextHeldName(char* name, size_t capacity) {
+    while (nextHeld_ < held_.size()) {
+      const char* found = held_.data() + nextHeld_;
+      size_t length = std::strlen(found);
+      nextHeld_ += length + 1;
+      if (length >= capacity) continue;  // a name no name buffer holds is passed over
+      std::memcpy(name, found, length + 1);
+      return true;
+    }
+    held_ = std::vector<char>();
+    return false;
+  }
+
   // Asked once, on the first question: renaming needs the right to write to
   // and search the directory, on a file system mounted for writing, and a
   // new name no longer than the file system holds.
@@ -199,6 +244,9 @@ class PosixSearch : public DirectorySearch {
   locale_t matchLocale_;
   dev_t startDevice_;  // the walk enters no other file system
   std::vector<std::string> subdirectories_;  // as ReadSubdirectories gave them last
+  bool namesHeld_ = false;  // NextName gives `held_`, kept by ReadSubdirectories
+  std::vector<char> held_;  // matching names, one after another with their zeros
+  size_t nextHeld_ = 0;
   bool listingRead_ = false;
   bool listingComplete_ = false;
   std::unordered_set<std::string> listing_;

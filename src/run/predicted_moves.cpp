@@ -12,8 +12,9 @@
 //   the end, and the bytes in between. For /R a b that is about 30 bytes a
 //   move, instead of two copies of names with their string headers (about
 //   70 bytes a move in a hash set of strings, for each of two sets).
-// - Records sit one after another in 1 MiB chunks; a 32-bit reference (12
-//   bits of chunk, 20 of offset) names one, so an index slot is five bytes.
+// - Records sit one after another in chunks of 1 MiB (the first one sized
+//   for the moves expected); a 32-bit reference (12 bits of chunk, 20 of
+//   offset) names one, so an index slot is five bytes.
 // - The index of new names is sized on its first use for the moves
 //   expected, so that a run never rebuilds it from the records: rebuilding
 //   each new name to rehash it cost 2.75 % of a preview's time.
@@ -179,11 +180,20 @@ bool Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& 
 
 enum class Room { kReserved, kBeyondReach, kOutOfMemory };
 
+// The first chunk holds about the moves expected: a walk keeps a store for
+// each directory, most of them small, and a chunk of 1 MiB for each cost a
+// mapping of memory and its removal.
+size_t FirstChunkSize(const PredictedMoves& moves) {
+  constexpr size_t kSmallest = 4096, kBytesPerMove = 48;
+  return std::min(kChunkSize, std::max(kSmallest, moves.expectedMoves * kBytesPerMove));
+}
+
 // Room for a record of `size` bytes, and its reference.
 Room Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
-  if (moves.chunks.empty() || kChunkSize - moves.chunkUsed.back() < size) {
+  if (moves.chunks.empty() || moves.lastChunkSize - moves.chunkUsed.back() < size) {
     if (moves.chunks.size() == moves.chunkLimit) return Room::kBeyondReach;
-    std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[kChunkSize]);
+    size_t chunkSize = moves.chunks.empty() ? FirstChunkSize(moves) : kChunkSize;
+    std::unique_ptr<unsigned char[]> chunk(new (std::nothrow) unsigned char[chunkSize]);
     if (chunk == nullptr || !Guarded([&] {
           moves.chunks.reserve(moves.chunks.size() + 1);
           moves.chunkUsed.reserve(moves.chunks.size() + 1);
@@ -192,6 +202,7 @@ Room Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
     }
     moves.chunks.push_back(std::move(chunk));
     moves.chunkUsed.push_back(0);
+    moves.lastChunkSize = chunkSize;
   }
   *reference = static_cast<uint32_t>(((moves.chunks.size() - 1) << kChunkBits) | moves.chunkUsed.back());
   moves.chunkUsed.back() += static_cast<uint32_t>(size);

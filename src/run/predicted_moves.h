@@ -35,6 +35,7 @@ struct MoveIndex {
 struct PredictedMoves {
   std::vector<std::unique_ptr<unsigned char[]>> chunks;
   std::vector<uint32_t> chunkUsed;  // bytes of records in each chunk
+  size_t lastChunkSize = 0;         // the first chunk may be smaller than the rest
   size_t chunkLimit = 4096;         // chunks a 32-bit record reference can reach
   size_t expectedMoves = 0;         // a hint for the first index's size; 0 when unknown
   MoveIndex byNewName;
