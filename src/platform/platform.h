@@ -125,6 +125,20 @@ class Platform {
   // Opens the search of `pattern`; nullptr when the pattern cannot be
   // searched (its directory cannot be opened, or it has no last part).
   virtual std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) = 0;
+
+  // The undo (/U): its saved report and the entries it may touch.
+
+  // Reads the whole file `path` (console text, as typed) into `bytes`; false
+  // when it cannot be opened or read.
+  virtual bool ReadWholeFile(const char* path, std::string& bytes) = 0;
+
+  // `units`, UTF-16 text, as console text; false unless every character has
+  // an exact form in the console's code page.
+  virtual bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const = 0;
+
+  // True when the bare `name` matches `pattern`, a pattern's last part, by
+  // the rules of the directory search.
+  virtual bool PatternMatchesName(const char* pattern, const char* name) const = 0;
 };
 
 // The platform of the system the program was built for.

@@ -73,6 +73,15 @@ RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char
 // `namePattern`; nullptr when the directory cannot be opened.
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern);
 
+// posix_report.cpp: what the undo reads.
+
+// Reads the file `path` to its end; false when it cannot be opened or read.
+bool ReadWholeFileAt(const char* path, std::string& bytes);
+
+// `units` (UTF-16) in the locale's encoding, the C locale's read as UTF-8;
+// false for a character the encoding lacks or a surrogate without its pair.
+bool LocaleTextOfUtf16(const std::u16string& units, std::string& text);
+
 // posix_signals.cpp: requests to stop.
 
 void CatchStopSignals();

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,23 +64,32 @@ bool ToWide(const char* text, std::wstring& wide) {
 
 // UTF-16 to console text. Characters the code page lacks become its default
 // character, never a look-alike ("best fit"); the result is true only when
-// the text is `wide` exactly, so that it leads back to the same name.
-bool ToConsoleText(const wchar_t* wide, std::string& text) {
+// the text is the `length` units at `wide` exactly, so that it leads back to
+// the same name.
+bool ToConsoleText(const wchar_t* wide, size_t length, std::string& text) {
+  text.clear();
+  if (length == 0) return true;
+  if (length > 0x7FFFFFFF) return false;
+  int units = static_cast<int>(length);
   // UTF-8 holds every character and refuses the best-fit flag.
   bool utf8 = GetOEMCP() == CP_UTF8;
   DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, units, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return false;
   text.assign(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_OEMCP, flags, wide, -1, &text[0], size, nullptr, usedDefaultOut) != size) {
+  if (WideCharToMultiByte(CP_OEMCP, flags, wide, units, &text[0], size, nullptr, usedDefaultOut) != size ||
+      usedDefault) {
     return false;
   }
-  text.resize(static_cast<size_t>(size - 1));
-  std::wstring back;
-  return !usedDefault && ToWide(text.c_str(), back) && back == wide;
+  if (MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0) != units) return false;
+  std::wstring back(length, L'\0');
+  return MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, &back[0], units) == units &&
+         back.compare(0, length, wide, length) == 0;
 }
+
+bool ToConsoleText(const wchar_t* wide, std::string& text) { return ToConsoleText(wide, std::wcslen(wide), text); }
 
 // A name the program gives, as the file system's exact name: false when the
 // text does not stand for one name both ways.
@@ -343,6 +353,41 @@ class Win32Platform : public Platform {
     size_t lastPart = path.rfind(L'\\') + 1;
     return std::unique_ptr<DirectorySearch>(
         new Win32Search(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart)));
+  }
+
+  // A console, NUL or serial device is no saved report: reading the console
+  // would wait for the keyboard.
+  bool ReadWholeFile(const char* path, std::string& bytes) override {
+    std::wstring wide, full;
+    if (!ToWide(path, wide) || !PrefixedFullPath(wide, full)) return false;
+    HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool complete = GetFileType(file) != FILE_TYPE_CHAR;
+    bytes.clear();
+    char block[64 * 1024];
+    DWORD got = 0;
+    while (complete) {
+      if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
+        complete = GetLastError() == ERROR_BROKEN_PIPE;  // a pipe's writer has finished
+        break;
+      }
+      if (got == 0) break;
+      bytes.append(block, got);
+    }
+    CloseHandle(file);
+    return complete;
+  }
+
+  bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {
+    std::wstring wide(units.begin(), units.end());
+    return ToConsoleText(wide.data(), wide.size(), text);
+  }
+
+  bool PatternMatchesName(const char* pattern, const char* name) const override {
+    std::wstring widePattern, wideName;
+    return ToWide(pattern, widePattern) && ToWide(name, wideName) &&
+           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), SameLetter);
   }
 
  private:

@@ -7,6 +7,7 @@
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
 #include "run/predicting_search.h"
+#include "run/run_report.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ struct Walk {
   bool separators[256];  // asked for every byte of every new name
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
+  int notHandled = 0;         // entries of the directories read that a request to stop left
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -35,16 +37,8 @@ bool HoldsPathSeparator(const Walk& walk, const char* name) {
   return false;
 }
 
-// An entry as its lines show it: its path from the walk's start, which is
-// the bare name in the start itself.
-const char* Shown(const std::string& folder, const char* name, std::string& shown) {
-  if (folder.empty()) return name;
-  shown.assign(folder).append(name);
-  return shown.c_str();
-}
-
 // A request to stop ends the collecting early; the run then renames nothing
-// more.
+// more, and the names still to come are only counted.
 bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
   char name[kNameBufferSize];
   while (search.NextName(name, sizeof name)) {
@@ -52,14 +46,17 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
     if (!IsDotEntry(walk.model, name) && !AppendName(list, name, search.NameIsExact())) return false;
     if (walk.platform.StopRequested()) break;
   }
+  if (walk.platform.StopRequested()) {
+    while (search.NextName(name, sizeof name)) walk.notHandled += IsDotEntry(walk.model, name) ? 0 : 1;
+  }
   return true;
 }
 
 void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
-  std::string shownOld, shownNew;
-  const char* oldName = Shown(folder, name, shownOld);
+  std::string shownOld;
+  const char* oldName = ShownPath(folder, name, shownOld);
   if (!NameIsExact(name)) {
     // The entry's own name is not this text, so nothing may be renamed by it.
     Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
@@ -80,20 +77,7 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
-  const char* newName = Shown(folder, result, shownNew);
-  std::string strandedAs;
-  if (!HoldsPathSeparator(walk, result) && search.Rename(name, result, strandedAs)) {
-    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
-    ++counters.renamed;
-  } else if (!strandedAs.empty()) {
-    std::string shownStranded;
-    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(oldName), Text(newName), Text(Shown(folder, strandedAs.c_str(), shownStranded))});
-    ++counters.failed;
-  } else {
-    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
-    ++counters.failed;
-  }
+  RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, out, counters);
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -134,9 +118,11 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* entry = list.bytes;
-  for (size_t i = 0; i < list.count && !walk.platform.StopRequested(); ++i, entry = NextName(entry)) {
+  size_t handled = 0;
+  for (; handled < list.count && !walk.platform.StopRequested(); ++handled, entry = NextName(entry)) {
     HandleEntry(walk, search, folder, entry);
   }
+  walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
   return true;
 }
@@ -164,15 +150,14 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
     Print(out, "Error: Out of memory.\n");
     return 1;
   }
-  if (!walk.anyNameFound) {
+  // A walk cut short cannot tell that nothing matches; its report says
+  // that it is partial.
+  bool interrupted = platform.StopRequested();
+  if (!walk.anyNameFound && !interrupted) {
     Print(out, "No files matches %s\n", {Text(options.filePattern)});
     return 0;
   }
-  const RunCounters& counters = walk.counters;
-  Print(out, "\n");
-  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
-  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
-  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
-  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
+  if (interrupted) PrintInterrupted(out, walk.notHandled);
+  PrintSummary(out, walk.counters);
   return 0;
 }

@@ -214,6 +214,7 @@ TEST_F(RenameRun, StopRequestEndsThePassAfterTheEntryAtHand) {
             "a1 -> c1\n"
             "b does not need to be renamed\n"
             "a2 -> c2\n"
+            "Interrupted: 2 entries were not handled.\n"
             "\n"
             "Files renamed:      2\n"
             "No need to rename:  1\n"
@@ -225,9 +226,30 @@ TEST_F(RenameRun, StopRequestEndsThePassAfterTheEntryAtHand) {
 TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
   platform.stopRequested = true;
   EXPECT_EQ(Run({"a1", "a2"}, Options("*", {{"a", "c"}})),
+            "Interrupted: 2 entries were not handled.\n"
             "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n");
   EXPECT_TRUE(platform.directory.renameCalls.empty());
   EXPECT_FALSE(platform.directory.searchOpen);
+}
+
+// A walk cut short counts what it left in the directories it had begun: the
+// rest of the one at hand and the entries of each folder above it, not the
+// folders it had not reached.
+TEST_F(RenameRun, StopRequestInAWalkCountsTheFoldersBegun) {
+  FakeDirectory s1;
+  s1.name = "s1";
+  s1.entries = {"a1", "a2", "a3"};
+  FakeDirectory s2;
+  s2.name = "s2";
+  s2.entries = {"a4"};
+  platform.directory.subdirectories = {s1, s2};
+  platform.stopAfterRenames = 1;
+  RunOptions options = Options("*", {{"a", "c"}});
+  options.subdirectories = true;
+  EXPECT_EQ(Run({"x1", "s1", "s2"}, options),
+            "s1/a1 -> s1/c1\n"
+            "Interrupted: 5 entries were not handled.\n"
+            "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
 }
 
 #if defined(__SANITIZE_ADDRESS__)
