@@ -365,6 +365,8 @@ class Win32Platform : public Platform {
     if (file == INVALID_HANDLE_VALUE) return false;
     bool complete = GetFileType(file) != FILE_TYPE_CHAR;
     bytes.clear();
+    LARGE_INTEGER size;
+    if (complete && GetFileSizeEx(file, &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
     char block[64 * 1024];
     DWORD got = 0;
     while (complete) {

@@ -1,6 +1,7 @@
 #include "run/undo_report.h"
 
 #include <cstring>
+#include <string_view>
 
 // A report is read by the order its lines come in, not line by line alone:
 // a name may hold a line break, and the pieces of such a name must not pass
@@ -14,8 +15,15 @@ ReportRules MakeReportRules(const CharModel& model, const char* separators, char
   ReportRules rules;
   rules.model = &model;
   for (const char* p = separators; *p != 0; ++p) rules.separators[static_cast<unsigned char>(*p)] = true;
+  rules.oneSeparator = std::strlen(separators) == 1 && separators[0] == shownSeparator;
   rules.shownSeparator = shownSeparator;
   rules.banner = banner;
+  // UTF-8 sequences hold no ASCII byte, and a single-byte character is one byte.
+  rules.bytewise = model.charSet == CharSet::kSingleByte;
+  if (model.charSet == CharSet::kUtf8) {
+    rules.bytewise = true;
+    for (int c = 0x80; c < 256; ++c) rules.bytewise = rules.bytewise && !rules.separators[c];
+  }
   return rules;
 }
 
@@ -47,26 +55,22 @@ struct Line {
   size_t length;
 };
 
-bool Is(const Line& line, const char* fixed) {
-  size_t length = std::strlen(fixed);
-  return line.length == length && std::memcmp(line.text, fixed, length) == 0;
+bool Is(const Line& line, std::string_view fixed) {
+  return line.length == fixed.size() && std::memcmp(line.text, fixed.data(), fixed.size()) == 0;
 }
 
-bool StartsWith(const Line& line, const char* prefix, size_t* length = nullptr) {
-  size_t n = std::strlen(prefix);
-  if (length != nullptr) *length = n;
-  return line.length >= n && std::memcmp(line.text, prefix, n) == 0;
+bool StartsWith(const Line& line, std::string_view prefix) {
+  return line.length >= prefix.size() && std::memcmp(line.text, prefix.data(), prefix.size()) == 0;
 }
 
-bool EndsWith(const Line& line, size_t from, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  return line.length >= from + n && std::memcmp(line.text + line.length - n, suffix, n) == 0;
+bool EndsWith(const Line& line, size_t from, std::string_view suffix) {
+  return line.length >= from + suffix.size() &&
+         std::memcmp(line.text + line.length - suffix.size(), suffix.data(), suffix.size()) == 0;
 }
 
 // `prefix`, at least one byte of a field, then `suffix`.
-bool Around(const Line& line, const char* prefix, const char* suffix) {
-  size_t n;
-  return StartsWith(line, prefix, &n) && EndsWith(line, n + 1, suffix);
+bool Around(const Line& line, std::string_view prefix, std::string_view suffix) {
+  return StartsWith(line, prefix) && EndsWith(line, prefix.size() + 1, suffix);
 }
 
 bool IsNumberFrom(const Line& line, size_t at, size_t end) {
@@ -79,23 +83,21 @@ bool IsNumberFrom(const Line& line, size_t at, size_t end) {
 }
 
 // `label` followed by a number and nothing else.
-bool IsCount(const Line& line, const char* label) {
-  size_t n;
-  return StartsWith(line, label, &n) && IsNumberFrom(line, n, line.length);
+bool IsCount(const Line& line, std::string_view label) {
+  return StartsWith(line, label) && IsNumberFrom(line, label.size(), line.length);
 }
 
 bool IsInterrupted(const Line& line) {
-  static const char kPrefix[] = "Interrupted: ";
-  static const char kSuffix[] = " entries were not handled.";
-  size_t n;
-  return StartsWith(line, kPrefix, &n) && EndsWith(line, n, kSuffix) &&
-         IsNumberFrom(line, n, line.length - (sizeof kSuffix - 1));
+  constexpr std::string_view kPrefix = "Interrupted: ";
+  constexpr std::string_view kSuffix = " entries were not handled.";
+  return StartsWith(line, kPrefix) && EndsWith(line, kPrefix.size(), kSuffix) &&
+         IsNumberFrom(line, kPrefix.size(), line.length - kSuffix.size());
 }
 
 // A message of a rewrite, or of a name the code page cannot show: the
 // failure line of its entry follows.
 bool IsRewriteMessage(const Line& line) {
-  static const char* const kMessages[] = {
+  static constexpr std::string_view kMessages[] = {
       "Error: Replace string is empty.",
       "Error: The new name is too long.",
       "Error: Filenames which includes multi-byte characters cannot be truncated yet",
@@ -103,7 +105,7 @@ bool IsRewriteMessage(const Line& line) {
       "Error: Truncation length can't be zero or negative",
       "Error: The name holds characters that the console's code page cannot show.",
   };
-  for (const char* message : kMessages) {
+  for (std::string_view message : kMessages) {
     if (Is(line, message)) return true;
   }
   return false;
@@ -115,12 +117,11 @@ bool IsFlagsFailure(const Line& line) {
 
 // The other lines of an entry, and of a walk or an undo, which record no rename.
 bool IsOtherEntryLine(const Line& line) {
-  size_t n;
-  if (StartsWith(line, "Error: Unable to rename ", &n)) {
-    Line rest{line.text + n, line.length - n};
-    for (size_t i = 1; i + 4 < rest.length; ++i) {
-      if (std::memcmp(rest.text + i, " to ", 4) == 0) return true;
-    }
+  constexpr std::string_view kRename = "Error: Unable to rename ";
+  if (StartsWith(line, kRename)) {
+    std::string_view rest(line.text + kRename.size(), line.length - kRename.size());
+    size_t to = rest.find(" to ", 1);
+    if (to != std::string_view::npos && to + 4 < rest.size()) return true;
   }
   return EndsWith(line, 1, " does not need to be renamed") || Around(line, "Error: Unable to read the folder ", "") ||
          Around(line, "Error: Unable to tell the two names apart in ", "");
@@ -129,7 +130,7 @@ bool IsOtherEntryLine(const Line& line) {
 // A refusal of the command line or of the undo's file, after which the
 // program prints nothing more.
 bool IsRefusal(const Line& line) {
-  static const char* const kRefusals[] = {
+  static constexpr std::string_view kRefusals[] = {
       "Truncate can only be specified once",
       "Can't truncate to zero characters",
       "Error: No files specified.",
@@ -140,14 +141,14 @@ bool IsRefusal(const Line& line) {
       "Error: /U cannot be combined with /R, /D, /T, /C or /S.",
       "Undo can only be specified once",
   };
-  for (const char* refusal : kRefusals) {
+  for (std::string_view refusal : kRefusals) {
     if (Is(line, refusal)) return true;
   }
-  static const char kFlag[] = "Error: Expected argument for flag ";
-  size_t n;
-  if (StartsWith(line, kFlag, &n) &&
-      (line.length == n + 1 || (line.length > n + 1 && EndsWith(line, n + 1, ", found new flag.") &&
-                                line.length == n + 1 + std::strlen(", found new flag.")))) {
+  constexpr std::string_view kFlag = "Error: Expected argument for flag ";
+  constexpr std::string_view kNewFlag = ", found new flag.";
+  if (StartsWith(line, kFlag) &&
+      (line.length == kFlag.size() + 1 ||
+       (line.length == kFlag.size() + 1 + kNewFlag.size() && EndsWith(line, kFlag.size() + 1, kNewFlag)))) {
     return true;
   }
   return Around(line, "Invalid flag: ", "") || Around(line, "Error: ", " is not a report of a run of this program.") ||
@@ -155,40 +156,80 @@ bool IsRefusal(const Line& line) {
          Around(line, "Error: The report ", " holds characters that the console's code page cannot show.");
 }
 
-const char kPreviewLine[] = "Preview: no entry is renamed.";
-const char kUsageLine[] = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files";
+constexpr std::string_view kPreviewLine = "Preview: no entry is renamed.";
+constexpr std::string_view kUsageLine = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files";
 
 bool IsDotPart(const char* part, size_t length) {
   return (length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.');
 }
 
-// Where the bare name of `side` (a NUL-terminated copy of one side of a
-// line) begins after its folder; false when the folder is not a path below
-// the start as a walk prints it (names joined by the shown separator) or
-// the name is none that a search gives.
-bool PartSide(const std::string& side, const ReportRules& rules, size_t* nameStart) {
-  const char* text = side.c_str();
+// The next separator at or after `at` (a character's first byte) in the
+// `length` bytes at `text`, or `length`. The bytes after them are the arrow
+// or the line's end, which no character takes in: a lead byte right before
+// them is a character of its own, as before the end of a name.
+size_t NextSeparator(const char* text, size_t length, size_t at, const ReportRules& rules) {
+  if (rules.bytewise && rules.oneSeparator) {  // POSIX: found by the C library
+    const void* found = std::memchr(text + at, rules.shownSeparator, length - at);
+    return found == nullptr ? length : static_cast<size_t>(static_cast<const char*>(found) - text);
+  }
+  while (at < length && !rules.separators[static_cast<unsigned char>(text[at])]) {
+    size_t step = rules.bytewise ? 1 : CharLength(*rules.model, text + at);
+    at += step == 0 || at + step > length ? 1 : step;
+  }
+  return at;
+}
+
+// Where the bare name of one side of a line begins after its folder; false
+// when the folder is not a path below the start as a walk prints it (names
+// joined by the shown separator) or the name is none that a search gives.
+bool PartSide(const char* text, size_t length, const ReportRules& rules, size_t* nameStart) {
   size_t partStart = 0;
-  for (const char* p = text; *p != 0; p += CharLength(*rules.model, p)) {
-    if (!rules.separators[static_cast<unsigned char>(*p)]) continue;
-    size_t at = static_cast<size_t>(p - text);
-    if (*p != rules.shownSeparator || at == partStart || IsDotPart(text + partStart, at - partStart)) return false;
+  for (size_t at = NextSeparator(text, length, 0, rules); at < length;
+       at = NextSeparator(text, length, at + 1, rules)) {
+    if (text[at] != rules.shownSeparator || at == partStart || IsDotPart(text + partStart, at - partStart)) {
+      return false;
+    }
     partStart = at + 1;
   }
   *nameStart = partStart;
-  size_t nameLength = side.size() - partStart;
+  size_t nameLength = length - partStart;
   return nameLength > 0 && nameLength < kNameBufferSize && !IsDotPart(text + partStart, nameLength);
 }
 
-bool HoldsArrowAt(const char* line, size_t length, size_t at) {
-  return at + kArrowLength <= length && std::memcmp(line + at, kArrow, kArrowLength) == 0;
+// Where both sides of `line` parted at `arrow` share a folder, its length.
+bool SplitFits(const char* line, size_t length, size_t arrow, const ReportRules& rules, size_t* folderLength) {
+  if (arrow == 0 || arrow + kArrowLength >= length || std::memcmp(line + arrow, kArrow, kArrowLength) != 0) {
+    return false;
+  }
+  const char* newSide = line + arrow + kArrowLength;
+  size_t newLength = length - arrow - kArrowLength;
+  size_t oldStart, newStart;
+  if (!PartSide(line, arrow, rules, &oldStart) || !PartSide(newSide, newLength, rules, &newStart) ||
+      oldStart != newStart || std::memcmp(line, newSide, oldStart) != 0) {
+    return false;
+  }
+  *folderLength = oldStart;
+  return true;
+}
+
+// The next " -> " at or after `from`, or `length`.
+size_t NextArrow(const char* line, size_t length, size_t from) {
+  while (from + kArrowLength <= length) {
+    const void* found = std::memchr(line + from, '>', length - from);
+    if (found == nullptr) break;
+    size_t at = static_cast<size_t>(static_cast<const char*>(found) - line);
+    if (at >= from + 2 && at + 1 < length && std::memcmp(line + at - 2, kArrow, kArrowLength) == 0) return at - 2;
+    from = at + 1;
+  }
+  return length;
 }
 
 // The number of readings of a rename line and the arrow of the first.
-size_t CountSplits(const Line& line, const ReportRules& rules, LineSplit& scratch, size_t* firstArrow) {
-  size_t count = 0;
-  for (size_t at = 0; at + kArrowLength <= line.length; ++at) {
-    if (!HoldsArrowAt(line.text, line.length, at) || !SplitAt(line.text, line.length, at, rules, scratch)) continue;
+size_t CountSplits(const Line& line, const ReportRules& rules, size_t* firstArrow) {
+  size_t count = 0, folderLength;
+  for (size_t at = NextArrow(line.text, line.length, 0); at < line.length;
+       at = NextArrow(line.text, line.length, at + 1)) {
+    if (!SplitFits(line.text, line.length, at, rules, &folderLength)) continue;
     if (count++ == 0) *firstArrow = at;
   }
   return count;
@@ -209,24 +250,18 @@ enum class State {
 }  // namespace
 
 bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& rules, LineSplit& split) {
-  if (!HoldsArrowAt(line, length, arrow) || arrow == 0 || arrow + kArrowLength == length) return false;
-  split.oldName.assign(line, arrow);
-  split.newName.assign(line + arrow + kArrowLength, length - arrow - kArrowLength);
-  size_t oldStart, newStart;
-  if (!PartSide(split.oldName, rules, &oldStart) || !PartSide(split.newName, rules, &newStart) ||
-      oldStart != newStart || split.oldName.compare(0, oldStart, split.newName, 0, newStart) != 0) {
-    return false;
-  }
-  split.folder.assign(split.oldName, 0, oldStart);
-  split.oldName.erase(0, oldStart);
-  split.newName.erase(0, newStart);
+  size_t folderLength;
+  if (!SplitFits(line, length, arrow, rules, &folderLength)) return false;
+  split.folder.assign(line, folderLength);
+  split.oldName.assign(line + folderLength, arrow - folderLength);
+  split.newName.assign(line + arrow + kArrowLength + folderLength, length - arrow - kArrowLength - folderLength);
   return true;
 }
 
 void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits) {
   splits.clear();
   LineSplit split;
-  for (size_t at = 0; at + kArrowLength <= length; ++at) {
+  for (size_t at = NextArrow(line, length, 0); at < length; at = NextArrow(line, length, at + 1)) {
     if (SplitAt(line, length, at, rules, split)) splits.push_back(split);
   }
 }
@@ -241,9 +276,8 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
   bool preview = false;   // the report at hand is a preview's
   int summaryLine = 0;
   int firstStray = 0;     // a line before the first banner
-  LineSplit scratch;
   const std::string bannerCr = rules.banner + "\r";
-  auto isBanner = [&](const Line& line) { return Is(line, rules.banner.c_str()) || Is(line, bannerCr.c_str()); };
+  auto isBanner = [&](const Line& line) { return Is(line, rules.banner) || Is(line, bannerCr); };
 
   int number = 0;
   size_t next = 0;
@@ -339,7 +373,7 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
         }
         {
           size_t arrow = 0;
-          size_t splits = CountSplits(line, rules, scratch, &arrow);
+          size_t splits = CountSplits(line, rules, &arrow);
           if (splits == 0) return stray();
           if (!preview) {
             renames.push_back({static_cast<size_t>(line.text - text.data()), static_cast<uint32_t>(line.length),
@@ -353,7 +387,8 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
         summaryLine = 0;
         continue;
       case State::kSummary: {
-        static const char* const kLabels[] = {"Files renamed:      ", "No need to rename:  ", "Failed renames:     "};
+        static constexpr std::string_view kLabels[] = {"Files renamed:      ", "No need to rename:  ",
+                                                       "Failed renames:     "};
         if (!IsCount(line, kLabels[summaryLine])) return stray();
         if (++summaryLine == 3) state = State::kAfterSummary;
         continue;

@@ -18,6 +18,8 @@ struct ReportRules {
   bool separators[256] = {};  // the bytes that separate the parts of a path
   char shownSeparator = '/';  // the one that a line's path is printed with
   std::string banner;         // the banner's first line, without its line end
+  bool bytewise = false;      // no separator can be a byte inside a character
+  bool oneSeparator = false;  // the shown separator is the only one
 };
 
 // The rules of a system whose separators are the bytes of `separators`.
