@@ -1,6 +1,7 @@
 // The argument grammar on random argument vectors: a parse either prints
 // exactly one refusal (after any "already specified" lines) or yields options
-// that account for every flag, with the operations in command-line order.
+// that account for every flag, with the operations in command-line order,
+// or an undo from the argument after /U, beside nothing but /L.
 // Each input is parsed by both command lines: the Windows one, and the one
 // of a shell that expands wildcards, which accepts only a single pattern.
 //
@@ -33,11 +34,13 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
       "Error: No files specified.\n",
       "Error: No flags specified, nothing to do.\n",
       "Error: Too many /R and /D flags, at most 20 can be given.\n",
+      "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n",
+      "Undo can only be specified once\n",
   };
   for (const char* fixed : kFixed) {
     if (line == fixed) return true;
   }
-  for (char letter : {'R', 'D', 'T'}) {
+  for (char letter : {'R', 'D', 'T', 'U'}) {
     if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
         line == std::string("Error: Expected argument for flag ") + letter + "\n") {
       return true;
@@ -103,17 +106,31 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
           "where the shell expands wildcards, an accepted command line holds one pattern", out.pending);
 
   // Every flag was consumed, so the flags alone tell what the options hold.
-  int operationFlags = 0, truncateFlags = 0, listFlags = 0;
+  int operationFlags = 0, truncateFlags = 0, listFlags = 0, walkFlags = 0, undoFlags = 0;
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L', "only /R, /D, /T and /L are accepted",
-            argv[i]);
+    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'S' || letter == 'U',
+            "only /R, /D, /T, /L, /S and /U are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
+    else if (letter == 'S') ++walkFlags;
+    else if (letter == 'U') ++undoFlags;
     else ++operationFlags;
   }
   Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
+  Require(options.subdirectories == (walkFlags > 0), "the walk is asked for exactly by /S", out.pending);
+  Require(undoFlags <= 1 && (undoFlags == 1) == (options.undoReport != nullptr), "an undo only from one /U",
+          out.pending);
+  if (options.undoReport != nullptr) {
+    const size_t report = IndexOf(argv, options.undoReport);
+    Require(report > 1 && Letter(argv[report - 1]) == 'U', "/U takes the argument after it");
+    Require(operationFlags == 0 && truncateFlags == 0 && walkFlags == 0, "/U combines with /L alone", out.pending);
+    const size_t pattern = IndexOf(argv, options.filePattern);
+    Require(options.filePattern == nullptr || (pattern > 0 && !IsFlag(argv[pattern], shellExpandsWildcards)),
+            "an undo's pattern, when given, is one of the value arguments");
+    return;
+  }
   Require(options.operationCount == operationFlags && options.operationCount <= kMaxOperations,
           "one operation for each /R and /D flag", out.pending);
   Require(truncateFlags <= 1 && (truncateFlags == 1) == (options.truncateLength != -1) &&
