@@ -70,8 +70,8 @@ const ReadingCase kReadings[] = {
          "c -> d\n" + kSummary,
      kRead, {"a => b", "c => d"}},
     {"a file of previews, refusals, help and a banner alone holds no run",
-     kBanner + "Preview: no entry is renamed.\na -> b\n" + kSummary + kBanner + "Error: No files specified.\n" + kBanner +
-         kUsage + "\n hello_read_this_file_first.txt -> _read_.txt\n" + kBanner + kBanner +
+     kBanner + "Preview: no entry is renamed.\na -> b\n" + kSummary + kBanner + "Error: No files specified.\n" +
+         kBanner + kUsage + "\n hello_read_this_file_first.txt -> _read_.txt\n" + kBanner + kBanner +
          "Preview: no entry is renamed.\nError: Unable to read r.txt\n" + kBanner +
          "Error: Expected argument for flag U\n" + kBanner + "Invalid flag: /x\n",
      kNoRun, {}},
@@ -79,10 +79,11 @@ const ReadingCase kReadings[] = {
     {"no banner", "a -> b\n", kNoRun, {}},
     {"a run that matched nothing, or only . and .., is a run", kBanner + "No files matches *.x\n" + kBanner + kSummary,
      kRead, {}},
-    {"repeated patterns before a Windows run", kBanner + "Error: Files are already specified as *.txt\nx.doc -> .doc\n" +
-                                                 kSummary,
+    {"repeated patterns before a Windows run",
+     kBanner + "Error: Files are already specified as *.txt\nx.doc -> .doc\n" + kSummary,
      kRead, {"x.doc => .doc"}, 0, WindowsRules()},
-    {"an interrupted run", kBanner + "a -> b\nInterrupted: 3 entries were not handled.\n" + kSummary, kRead, {"a => b"}},
+    {"an interrupted run", kBanner + "a -> b\nInterrupted: 3 entries were not handled.\n" + kSummary, kRead,
+     {"a => b"}},
     {"a walk: paths, a folder not read and the fourth summary line",
      kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + kSummary +
          "Folders not read:   1\n",

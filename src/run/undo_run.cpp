@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/run_report.h"
@@ -125,7 +126,8 @@ void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   for (const LineSplit& split : undo.splits) {
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
     DirectorySearch* search = SearchOf(undo.directories, split.folder);
-    if (search != nullptr && search->EntryExists(split.newName.c_str()) && !search->EntryExists(split.oldName.c_str())) {
+    if (search != nullptr && search->EntryExists(split.newName.c_str()) &&
+        !search->EntryExists(split.oldName.c_str())) {
       ++fitting;
       fits = &split;
     }
@@ -210,8 +212,8 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   }
 
   Target target = TargetOf(options.filePattern, rules);
-  Undo undo{report, rules, target, platform, out, Directories{platform, target, rules, options.listOnly, false, {}, {}, {}},
-            {}, {}, {}};
+  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}};
+  Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
