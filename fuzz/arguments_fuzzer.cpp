@@ -1,7 +1,8 @@
 // The argument grammar on random argument vectors: a parse either prints
 // exactly one refusal (after any "already specified" lines) or yields options
 // that account for every flag, with the operations in command-line order,
-// each as its flag and the arguments after it give it.
+// each as its flag and the arguments after it give it, or an undo from the
+// argument after /U, beside nothing but /L.
 // Each input is parsed by both command lines: the Windows one, and the one
 // of a shell that expands wildcards, which accepts only a single pattern.
 //
@@ -35,11 +36,13 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
       "Error: No flags specified, nothing to do.\n",
       "Error: Too many /R, /D and /C flags, at most 20 can be given.\n",
       "Error: /C takes lower, upper, .lower or .upper.\n",
+      "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n",
+      "Undo can only be specified once\n",
   };
   for (const char* fixed : kFixed) {
     if (line == fixed) return true;
   }
-  for (char letter : {'R', 'D', 'T', 'C'}) {
+  for (char letter : {'R', 'D', 'T', 'C', 'U'}) {
     if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
         line == std::string("Error: Expected argument for flag ") + letter + "\n") {
       return true;
@@ -116,20 +119,34 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
 
   // Every flag was consumed with the arguments after it, so the flags alone
   // tell what the options hold.
-  int truncateFlags = 0, listFlags = 0, walkFlags = 0;
+  int truncateFlags = 0, listFlags = 0, walkFlags = 0, undoFlags = 0;
   std::vector<size_t> operationFlags;  // where each /R, /D and /C stands
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C' || letter == 'S',
-            "only /R, /D, /C, /T, /L and /S are accepted", argv[i]);
+    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C' || letter == 'S' ||
+                letter == 'U',
+            "only /R, /D, /C, /T, /L, /S and /U are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
     else if (letter == 'S') ++walkFlags;
+    else if (letter == 'U') ++undoFlags;
     else operationFlags.push_back(i);
   }
   Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
   Require(options.subdirectories == (walkFlags > 0), "the walk is asked for exactly by /S", out.pending);
+  Require(undoFlags <= 1 && (undoFlags == 1) == (options.undoReport != nullptr), "an undo only from one /U",
+          out.pending);
+  if (options.undoReport != nullptr) {
+    const size_t report = IndexOf(argv, options.undoReport);
+    Require(report > 1 && Letter(argv[report - 1]) == 'U', "/U takes the argument after it");
+    Require(operationFlags.empty() && truncateFlags == 0 && walkFlags == 0, "/U combines with /L alone",
+            out.pending);
+    const size_t pattern = IndexOf(argv, options.filePattern);
+    Require(options.filePattern == nullptr || (pattern > 0 && !IsFlag(argv[pattern], shellExpandsWildcards)),
+            "an undo's pattern, when given, is one of the value arguments");
+    return;
+  }
   Require(options.operationCount == static_cast<int>(operationFlags.size()) &&
               options.operationCount <= kMaxOperations,
           "one operation for each /R, /D and /C flag", out.pending);

@@ -13,6 +13,12 @@ char FlagLetter(const char* argument) {
   return letter;
 }
 
+// The flags that /U refuses beside it. /C counts by its letter wherever the
+// parser meets it.
+bool RefusedBesideUndo(char letter) {
+  return letter == 'R' || letter == 'D' || letter == 'T' || letter == 'C' || letter == 'S';
+}
+
 bool IsFlag(const char* argument, bool shellExpandsWildcards) {
   if (argument[0] != '/') return false;
   return !shellExpandsWildcards || std::strchr(argument + 1, '/') == nullptr;
@@ -43,6 +49,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
   int expecting = 0;
   char currentFlag = 0;
   int patternCount = 0;
+  bool refusedBesideUndo = false;
   static const char kEmpty[] = "";
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
@@ -63,6 +70,16 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
           Print(out, "Can't truncate to zero characters\n");
           return false;
         }
+        continue;
+      }
+      if (currentFlag == 'U') {
+        // As for /T: a second /U is refused when its value arrives.
+        expecting = 0;
+        if (options->undoReport != nullptr) {
+          Print(out, "Undo can only be specified once\n");
+          return false;
+        }
+        options->undoReport = argument;
         continue;
       }
       RenameOperation& slot = options->operations[options->operationCount];
@@ -98,6 +115,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
       continue;
     }
     currentFlag = FlagLetter(argument);
+    refusedBesideUndo = refusedBesideUndo || RefusedBesideUndo(currentFlag);
     if (currentFlag == 'L') {
       options->listOnly = true;
     } else if (currentFlag == 'S') {
@@ -109,7 +127,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
         return false;
       }
       expecting = currentFlag == 'R' ? 2 : 1;
-    } else if (currentFlag == 'T') {
+    } else if (currentFlag == 'T' || currentFlag == 'U') {
       expecting = 1;
     } else {
       Print(out, "Invalid flag: %s\n", {Text(argument)});
@@ -120,11 +138,17 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     Print(out, "Error: Expected argument for flag %c\n", {Letter(currentFlag)});
     return false;
   }
-  if (options->filePattern == nullptr) {
+  bool undo = options->undoReport != nullptr;
+  if (undo && refusedBesideUndo) {
+    Print(out, "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n");
+    return false;
+  }
+  // An undo needs no pattern: without one it undoes every line of the report.
+  if (options->filePattern == nullptr && !undo) {
     Print(out, "Error: No files specified.\n");
     return false;
   }
-  if (options->operationCount == 0 && options->truncateLength < 1) {
+  if (options->operationCount == 0 && options->truncateLength < 1 && !undo) {
     Print(out, "Error: No flags specified, nothing to do.\n");
     return false;
   }

@@ -40,6 +40,8 @@ struct RefusalCase {
 const std::string kMoreThanOnePattern =
     "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n";
 
+const std::string kUndoAlone = "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n";
+
 class ParserRefusal : public testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ParserRefusal, PrintsExactlyOneRefusal) {
@@ -131,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/T", "/s", "*"}, "Error: Expected argument for flag T, found new flag.\n"},
         RefusalCase{{"/S", "/L", "*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"/S", "/D", "x"}, "Error: No files specified.\n"},
+        // /U takes one value and combines with /L alone.
+        RefusalCase{{"/U"}, "Error: Expected argument for flag U\n"},
+        RefusalCase{{"/U", "/L", "r.txt"}, "Error: Expected argument for flag U, found new flag.\n"},
+        RefusalCase{{"/U", "r.txt", "/u", "s.txt"}, "Undo can only be specified once\n"},
+        RefusalCase{{"/U", "r.txt", "/R", "a", "b"}, kUndoAlone},
+        RefusalCase{{"/D", "x", "/U", "r.txt", "*"}, kUndoAlone},
+        RefusalCase{{"/T", "3", "/U", "r.txt"}, kUndoAlone},
+        RefusalCase{{"/U", "r.txt", "/subdirs"}, kUndoAlone},
+        RefusalCase{{"/U", "r.txt", "/R", "a"}, "Error: Expected argument for flag R\n"},
+        RefusalCase{{"/U", "r.txt", "a*", "b*"}, "Error: Files are already specified as a*\n" + kMoreThanOnePattern},
         // Patterns that the shell expanded: every other refusal comes first.
         RefusalCase{{"/R", "a", "o", "Avalanche.mp3", "Lambada.mp3", "Tovarn.mp3"},
                     "Error: Files are already specified as Avalanche.mp3\n"
@@ -233,6 +245,21 @@ TEST(Parser, ChangeCaseTakesItsPlaceAmongTheOperations) {
   EXPECT_EQ(twenty.options.operationCount, 20);
   EXPECT_EQ(twenty.options.operations[19].kind, OperationKind::kReplace);
   EXPECT_EQ(twenty.options.operations[17].kind, OperationKind::kChangeCase);
+}
+
+TEST(Parser, UndoNeedsNeitherAPatternNorAnOperation) {
+  Parsed parsed = Parse({"/U", "renames.txt"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "");
+  EXPECT_STREQ(parsed.options.undoReport, "renames.txt");
+  EXPECT_EQ(parsed.options.filePattern, nullptr);
+  EXPECT_EQ(parsed.options.operationCount, 0);
+
+  parsed = Parse({"photos/*.jpg", "/l", "/undo", "/tmp/renames.txt"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_TRUE(parsed.options.listOnly);
+  EXPECT_STREQ(parsed.options.undoReport, "/tmp/renames.txt");
+  EXPECT_STREQ(parsed.options.filePattern, "photos/*.jpg");
 }
 
 TEST(Parser, OnWindowsTheLaterPatternWinsAfterAWarningPerExtraPattern) {

@@ -1,9 +1,12 @@
 #include "cli/program.h"
 
+#include <string>
+
 #include "cli/argument_parser.h"
 #include "cli/help.h"
 #include "cli/program_version.h"
 #include "run/rename_run.h"
+#include "run/undo_run.h"
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
@@ -16,5 +19,9 @@ int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
   if (options.listOnly) Print(out, "Preview: no entry is renamed.\n");
+  if (options.undoReport != nullptr) {
+    std::string bannerLine = std::string("Quibrel Renamer v") + kProgramVersion;
+    return RunUndo(options, bannerLine.c_str(), platform, out);
+  }
   return RunRename(options, platform, out);
 }

@@ -34,6 +34,18 @@ TEST(Program, PreviewLineFollowsAnAcceptedCommandLineOnly) {
   EXPECT_EQ(platform.directory.entries, (std::vector<std::string>{"a1", "b1"}));
 }
 
+TEST(Program, UndoRunsFromTheSavedReportAndPreviews) {
+  FakePlatform platform;
+  platform.directory.entries = {"c1", "b1"};
+  platform.files["r.txt"] = std::string(kBanner) + "a1 -> c1\n\nFiles renamed:      1\n";
+  const std::string undone = "c1 -> a1\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n";
+  EXPECT_EQ(Program(platform, {"/L", "/U", "r.txt"}),
+            std::string(kBanner) + "Preview: no entry is renamed.\n" + undone);
+  EXPECT_TRUE(platform.directory.renameCalls.empty());
+  EXPECT_EQ(Program(platform, {"/U", "r.txt"}), std::string(kBanner) + undone);
+  EXPECT_EQ(platform.directory.renameCalls, (std::vector<std::string>{"c1>a1"}));
+}
+
 TEST(Program, ThePlatformsShellDecidesWhichCommandLineIsRead) {
   FakePlatform posix;
   posix.directory.entries = {"a1", "b1"};

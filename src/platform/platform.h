@@ -151,6 +151,20 @@ class Platform {
   // character is split. False, `result` then not to be used, when the
   // outcome and its terminating zero do not fit in `capacity` bytes.
   virtual bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const = 0;
+
+  // The undo (/U): its saved report and the entries it may touch.
+
+  // Reads the whole file `path` (console text, as typed) into `bytes`; false
+  // when it cannot be opened or read.
+  virtual bool ReadWholeFile(const char* path, std::string& bytes) = 0;
+
+  // `units`, UTF-16 text, as console text; false unless every character has
+  // an exact form in the console's code page.
+  virtual bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const = 0;
+
+  // True when the bare `name` matches `pattern`, a pattern's last part, by
+  // the rules of the directory search.
+  virtual bool PatternMatchesName(const char* pattern, const char* name) const = 0;
 };
 
 // The platform of the system the program was built for.

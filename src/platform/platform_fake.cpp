@@ -167,8 +167,20 @@ class FakeSearch : public DirectorySearch {
 }  // namespace
 
 std::unique_ptr<DirectorySearch> FakePlatform::OpenSearch(const char* pattern) {
-  if (*pattern == 0) return nullptr;
-  return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, directory, pattern));
+  FakeDirectory* searched = &directory;
+  const char* part = pattern;
+  for (const char* slash; (slash = std::strchr(part, '/')) != nullptr; part = slash + 1) {
+    std::string name(part, slash);
+    if (name.empty() || name == ".") continue;
+    FakeDirectory* found = nullptr;
+    for (FakeDirectory& subdirectory : searched->subdirectories) {
+      if (subdirectory.name == name && !subdirectory.unreadable) found = &subdirectory;
+    }
+    if (found == nullptr) return nullptr;
+    searched = found;
+  }
+  if (*part == 0) return nullptr;
+  return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, *searched, part));
 }
 
 bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const {
@@ -182,3 +194,20 @@ bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, siz
   }
   return true;
 }
+bool FakePlatform::ReadWholeFile(const char* path, std::string& bytes) {
+  auto file = files.find(path);
+  if (file == files.end()) return false;
+  bytes = file->second;
+  return true;
+}
+
+bool FakePlatform::ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const {
+  text.clear();
+  for (char16_t unit : units) {
+    if (unit > 0xFF) return false;
+    text.push_back(static_cast<char>(unit));
+  }
+  return true;
+}
+
+bool FakePlatform::PatternMatchesName(const char* pattern, const char* name) const { return Matches(pattern, name); }

@@ -55,6 +55,7 @@ class FakePlatform : public Platform {
   bool shellExpands = true;
   bool argumentsExact = true;
   bool byteOrder = false;  // the run sorts the names, as on POSIX
+  std::map<std::string, std::string> files;  // what ReadWholeFile reads, by path
 
   void PrepareArguments(int&, char**&) override {}
   bool ArgumentsHeldExactly() const override { return argumentsExact; }
@@ -68,10 +69,19 @@ class FakePlatform : public Platform {
   void CatchSignals() override {}
   bool StopRequested() const override { return stopRequested; }
   void EndIfStopRequested() override {}
-  // Searches `directory` whatever the pattern's directory part.
+  // Searches `directory`, or the subdirectory that the pattern's directory
+  // part names through `subdirectories` ("." stays where it is); nullptr when
+  // there is none by that name or it is unreadable.
   std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override;
   // Only the ASCII letters have another case here.
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override;
+
+
+  bool ReadWholeFile(const char* path, std::string& bytes) override;
+  // Code points up to U+00FF as the bytes of the same value, as in ISO 8859-1;
+  // others have no form.
+  bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override;
+  bool PatternMatchesName(const char* pattern, const char* name) const override;
 };
 
 #endif  // QUIBR_PLATFORM_PLATFORM_FAKE_H_

@@ -16,7 +16,8 @@ class PosixPlatform : public Platform {
  public:
   PosixPlatform()
       : model_(ModelOfLocale()),
-        highControls_(model_.charSet == CharSet::kSingleByte && LocaleMapsHighBytesToControls()) {}
+        highControls_(model_.charSet == CharSet::kSingleByte && LocaleMapsHighBytesToControls()),
+        matchLocale_(UnderUtf8Locale()) {}
 
   void PrepareArguments(int&, char**&) override {}
   bool ArgumentsHeldExactly() const override { return true; }
@@ -54,9 +55,20 @@ class PosixPlatform : public Platform {
     return MapLetterCaseInLocale(model_, text, upper, result, capacity);
   }
 
+  bool ReadWholeFile(const char* path, std::string& bytes) override { return ReadWholeFileAt(path, bytes); }
+
+  bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {
+    return LocaleTextOfUtf16(units, text);
+  }
+
+  bool PatternMatchesName(const char* pattern, const char* name) const override {
+    return MatchUnder(matchLocale_, pattern, name);
+  }
+
  private:
   CharModel model_;
   bool highControls_;
+  locale_t matchLocale_;  // as the search decides it, once
 };
 
 }  // namespace

@@ -116,6 +116,15 @@ std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const ch
 // are.
 bool MapLetterCaseInLocale(const CharModel& model, const char* text, bool upper, char* result, size_t capacity);
 
+// posix_report.cpp: what the undo reads.
+
+// Reads the file `path` to its end; false when it cannot be opened or read.
+bool ReadWholeFileAt(const char* path, std::string& bytes);
+
+// `units` (UTF-16) in the locale's encoding, the C locale's read as UTF-8;
+// false for a character the encoding lacks or a surrogate without its pair.
+bool LocaleTextOfUtf16(const std::u16string& units, std::string& text);
+
 // posix_signals.cpp: requests to stop.
 
 void CatchStopSignals();

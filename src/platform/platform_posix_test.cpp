@@ -279,6 +279,41 @@ TEST(PosixMatch, WildcardsTakeWholeUtf8CharactersInTheCLocale) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+TEST_F(PosixPlatform, ReadsAWholeFileAndNoDirectory) {
+  std::string content;
+  for (int i = 0; i < 20000; ++i) content += "line " + std::to_string(i) + "\n";  // more than one block
+  MakeFile("report.txt", content);
+  std::string bytes = "left over";
+  ASSERT_TRUE(platform->ReadWholeFile((dir + "/report.txt").c_str(), bytes));
+  EXPECT_EQ(bytes, content);
+  EXPECT_FALSE(platform->ReadWholeFile(dir.c_str(), bytes));
+  EXPECT_FALSE(platform->ReadWholeFile((dir + "/missing").c_str(), bytes));
+}
+
+// The C locale's text counts as UTF-8 here, as names do.
+TEST(PosixReport, Utf16InTheLocalesEncodingExactlyOrNot) {
+  struct {
+    std::u16string units;
+    bool exact;
+    std::string text;
+  } cases[] = {{u"caf\u00E9 -> x", true, "caf\xC3\xA9 -> x"},
+               {u"\U0001F600", true, "\xF0\x9F\x98\x80"},
+               {std::u16string(1, u'\0') + u"a", true, std::string("\0a", 2)},
+               {std::u16string{u'a', static_cast<char16_t>(0xD83D)}, false, ""},
+               {std::u16string{static_cast<char16_t>(0xDE00), u'a'}, false, ""}};
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+    for (const auto& c : cases) {
+      std::string text;
+      EXPECT_EQ(LocaleTextOfUtf16(c.units, text), c.exact) << locale << " " << c.text;
+      if (c.exact) {
+        EXPECT_EQ(text, c.text) << locale;
+      }
+    }
+  }
+  std::setlocale(LC_CTYPE, "C");
+}
+
 TEST(PosixCodePage, CodesetNames) {
   struct {
     const char* codeset;

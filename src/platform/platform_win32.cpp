@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/platform_win32.h"
+#include "platform/windows_names.h"
 
 // The C runtime must hand the pattern over as typed: the directory search
 // gives wildcards their meaning, not the start-up code.
@@ -118,6 +120,43 @@ class Win32Platform : public Platform {
 
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
     return MapLetterCaseOfConsoleText(text, upper, result, capacity);
+  }
+
+  // A console, NUL or serial device is no saved report: reading the console
+  // would wait for the keyboard.
+  bool ReadWholeFile(const char* path, std::string& bytes) override {
+    std::wstring wide, full;
+    if (!ToWide(path, wide) || !PrefixedFullPath(wide, full)) return false;
+    HANDLE file = CreateFileW(full.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bool complete = GetFileType(file) != FILE_TYPE_CHAR;
+    bytes.clear();
+    LARGE_INTEGER size;
+    if (complete && GetFileSizeEx(file, &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
+    char block[64 * 1024];
+    DWORD got = 0;
+    while (complete) {
+      if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
+        complete = GetLastError() == ERROR_BROKEN_PIPE;  // a pipe's writer has finished
+        break;
+      }
+      if (got == 0) break;
+      bytes.append(block, got);
+    }
+    CloseHandle(file);
+    return complete;
+  }
+
+  bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {
+    std::wstring wide(units.begin(), units.end());
+    return ToConsoleText(wide.data(), wide.size(), text);
+  }
+
+  bool PatternMatchesName(const char* pattern, const char* name) const override {
+    std::wstring widePattern, wideName;
+    return ToWide(pattern, widePattern) && ToWide(name, wideName) &&
+           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), SameLetter);
   }
 
  private:

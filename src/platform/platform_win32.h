@@ -21,6 +21,8 @@ bool ToWide(const char* text, std::wstring& wide);
 // character, never a look-alike ("best fit"); the result is true only when
 // the text is `wide` exactly, so that it leads back to the same name.
 bool ToConsoleText(const wchar_t* wide, std::string& text);
+// The same for the `length` units at `wide`, which may hold any unit.
+bool ToConsoleText(const wchar_t* wide, size_t length, std::string& text);
 
 // A name the program gives, as the file system's exact name: false when the
 // text does not stand for one name both ways.
@@ -44,6 +46,12 @@ void UpperCaseKey(const char* name, std::string& key);
 bool MapLetterCaseOfConsoleText(const char* text, bool upper, char* result, size_t capacity);
 
 // win32_search.cpp: the directory search, its renames and the walk.
+
+// The full path of `path` in the \\?\ form, which the system takes as it
+// is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
+// The path rules apply once, here, as they would to the path typed; a
+// device path (\\.\) is used in the \\?\ form too.
+bool PrefixedFullPath(const std::wstring& path, std::wstring& full);
 
 // The search of `pattern` (its directory part as typed, resolved once by
 // the path rules, its last part matched by the search's rules); nullptr

@@ -14,12 +14,6 @@
 #include "platform/platform_win32.h"
 #include "platform/windows_names.h"
 
-namespace {
-
-bool IsWideSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
 // The full path of `path` in the \\?\ form, which the system takes as it
 // is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
 // The path rules apply once, here, as they would to the path typed.
@@ -44,6 +38,13 @@ bool PrefixedFullPath(const std::wstring& path, std::wstring& full) {
   }
   return true;
 }
+
+namespace {
+
+bool IsWideSeparator(wchar_t c) { return c == L'\\' || c == L'/' || c == L':'; }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 
 // The exact names of a rename: false when `from` stands for no one name or
 // a path cannot address it, or when a Win32 path cannot hold `to` (or it is

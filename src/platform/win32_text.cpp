@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "platform/platform_win32.h"
@@ -17,22 +18,30 @@ bool ToWide(const char* text, std::wstring& wide) {
   return true;
 }
 
-bool ToConsoleText(const wchar_t* wide, std::string& text) {
+bool ToConsoleText(const wchar_t* wide, size_t length, std::string& text) {
+  text.clear();
+  if (length == 0) return true;
+  if (length > 0x7FFFFFFF) return false;
+  int units = static_cast<int>(length);
   // UTF-8 holds every character and refuses the best-fit flag.
   bool utf8 = GetOEMCP() == CP_UTF8;
   DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL usedDefault = FALSE;
   BOOL* usedDefaultOut = utf8 ? nullptr : &usedDefault;
-  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, -1, nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(CP_OEMCP, flags, wide, units, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return false;
   text.assign(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_OEMCP, flags, wide, -1, &text[0], size, nullptr, usedDefaultOut) != size) {
+  if (WideCharToMultiByte(CP_OEMCP, flags, wide, units, &text[0], size, nullptr, usedDefaultOut) != size ||
+      usedDefault) {
     return false;
   }
-  text.resize(static_cast<size_t>(size - 1));
-  std::wstring back;
-  return !usedDefault && ToWide(text.c_str(), back) && back == wide;
+  if (MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0) != units) return false;
+  std::wstring back(length, L'\0');
+  return MultiByteToWideChar(CP_OEMCP, MB_ERR_INVALID_CHARS, text.data(), size, &back[0], units) == units &&
+         back.compare(0, length, wide, length) == 0;
 }
+
+bool ToConsoleText(const wchar_t* wide, std::string& text) { return ToConsoleText(wide, std::wcslen(wide), text); }
 
 bool ExactWideName(const char* name, std::wstring& wide) {
   std::string back;

@@ -9,6 +9,7 @@
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
 #include "run/predicting_search.h"
+#include "run/run_report.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ struct Walk {
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
   bool outOfMemory = false;   // the preview's record of its renames could not grow
+  int notHandled = 0;         // entries of the directories read that a request to stop left
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -38,22 +40,22 @@ bool HoldsPathSeparator(const Walk& walk, const char* name) {
   return false;
 }
 
-// An entry as its lines show it: its path from the walk's start, which is
-// the bare name in the start itself.
-const char* Shown(const std::string& folder, const char* name, std::string& shown) {
-  if (folder.empty()) return name;
-  shown.assign(folder).append(name);
-  return shown.c_str();
-}
-
 // A request to stop ends the collecting early; the run then renames nothing
-// more.
+// more, and the names still to come are only counted, up to a million of
+// them, so that a directory without end (another program filling it, a
+// file system that lists without end) cannot hold the stop back.
 bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
+  constexpr int kMostCounted = 1 << 20;
   char name[kNameBufferSize];
   while (search.NextName(name, sizeof name)) {
     walk.anyNameFound = true;
     if (!IsDotEntry(walk.model, name) && !AppendName(list, name, search.NameIsExact())) return false;
     if (walk.platform.StopRequested()) break;
+  }
+  if (walk.platform.StopRequested()) {
+    for (int counted = 0; counted < kMostCounted && search.NextName(name, sizeof name); ++counted) {
+      walk.notHandled += IsDotEntry(walk.model, name) ? 0 : 1;
+    }
   }
   return true;
 }
@@ -61,8 +63,8 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
 void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
-  std::string shownOld, shownNew;
-  const char* oldName = Shown(folder, name, shownOld);
+  std::string shownOld;
+  const char* oldName = ShownPath(folder, name, shownOld);
   // Nothing may be renamed by a text that is not the entry's own name, nor
   // by a name that a path would take for another entry.
   NameExactness exactness = NameIsExact(name);
@@ -89,30 +91,8 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
-  const char* newName = Shown(folder, result, shownNew);
-  std::string strandedAs;
-  if (!HoldsPathSeparator(walk, result) && search.Rename(name, result, strandedAs)) {
-    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
-    ++counters.renamed;
-  } else if (walk.outOfMemory) {
-    return;  // nothing is known of this entry's rename
-  } else if (!strandedAs.empty()) {
-    std::string shownStranded, shownSecond;
-    const char* stranded = Shown(folder, strandedAs.c_str(), shownStranded);
-    size_t second = std::strlen(strandedAs.c_str()) + 1;
-    if (second < strandedAs.size()) {
-      Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
-            {Text(oldName), Text(newName), Text(stranded),
-             Text(Shown(folder, strandedAs.c_str() + second, shownSecond))});
-    } else {
-      Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-            {Text(oldName), Text(newName), Text(stranded)});
-    }
-    ++counters.failed;
-  } else {
-    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
-    ++counters.failed;
-  }
+  RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, walk.outOfMemory, out,
+                  counters);
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -163,18 +143,20 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* next = list.bytes;
-  for (size_t i = 0; i < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++i) {
+  size_t handled = 0;
+  for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++handled) {
     const char* name = next;
     if (sorted == nullptr) {
       next = NextName(next);
     } else {
       // In byte order the names lie scattered over the list's block: the
       // name a few entries ahead is fetched from memory meanwhile.
-      if (i + 8 < list.count) __builtin_prefetch(sorted[i + 8].name);
-      name = sorted[i].name;
+      if (handled + 8 < list.count) __builtin_prefetch(sorted[handled + 8].name);
+      name = sorted[handled].name;
     }
     HandleEntry(walk, search, folder, name);
   }
+  walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
   return !walk.outOfMemory;
 }
@@ -202,15 +184,14 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
     Print(out, "Error: Out of memory.\n");
     return 1;
   }
-  if (!walk.anyNameFound) {
+  // A walk cut short cannot tell that nothing matches; its report says
+  // that it is partial.
+  bool interrupted = platform.StopRequested();
+  if (!walk.anyNameFound && !interrupted) {
     Print(out, "No files matches %s\n", {Text(options.filePattern)});
     return 0;
   }
-  const RunCounters& counters = walk.counters;
-  Print(out, "\n");
-  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
-  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
-  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
-  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
+  if (interrupted) PrintInterrupted(out, walk.notHandled);
+  PrintSummary(out, walk.counters);
   return 0;
 }

@@ -282,6 +282,7 @@ TEST_F(RenameRun, StopRequestEndsThePassAfterTheEntryAtHand) {
             "a1 -> c1\n"
             "b does not need to be renamed\n"
             "a2 -> c2\n"
+            "Interrupted: 2 entries were not handled.\n"
             "\n"
             "Files renamed:      2\n"
             "No need to rename:  1\n"
@@ -293,6 +294,7 @@ TEST_F(RenameRun, StopRequestEndsThePassAfterTheEntryAtHand) {
 TEST_F(RenameRun, StopRequestBeforeTheFirstRenameRenamesNothing) {
   platform.stopRequested = true;
   EXPECT_EQ(Run({"a1", "a2"}, Options("*", {{"a", "c"}})),
+            "Interrupted: 2 entries were not handled.\n"
             "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n");
   EXPECT_TRUE(platform.directory.renameCalls.empty());
   EXPECT_FALSE(platform.directory.searchOpen);
@@ -390,9 +392,30 @@ TEST_F(RenameRun, StopRequestEndsTheWalk) {
   platform.stopAfterRenames = 1;
   platform.directory.subdirectories = {Folder("d1", {"a1", "a2"}), Folder("d2", {"a3"})};
   EXPECT_EQ(Run({"a4", "d1", "d2"}, Subdirectories(Options("*", {{"a", "b"}}))),
-            "d1/a1 -> d1/b1\n\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+            "d1/a1 -> d1/b1\nInterrupted: 4 entries were not handled.\n"
+            "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
   EXPECT_EQ(platform.directory.renameCalls, std::vector<std::string>{});
   EXPECT_EQ(platform.directory.subdirectories[1].entries, std::vector<std::string>{"a3"});
+}
+
+// A walk cut short counts what it left in the directories it had begun: the
+// rest of the one at hand and the entries of each folder above it, not the
+// folders it had not reached.
+TEST_F(RenameRun, StopRequestInAWalkCountsTheFoldersBegun) {
+  FakeDirectory s1;
+  s1.name = "s1";
+  s1.entries = {"a1", "a2", "a3"};
+  FakeDirectory s2;
+  s2.name = "s2";
+  s2.entries = {"a4"};
+  platform.directory.subdirectories = {s1, s2};
+  platform.stopAfterRenames = 1;
+  RunOptions options = Options("*", {{"a", "c"}});
+  options.subdirectories = true;
+  EXPECT_EQ(Run({"x1", "s1", "s2"}, options),
+            "s1/a1 -> s1/c1\n"
+            "Interrupted: 5 entries were not handled.\n"
+            "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
 }
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
@@ -433,8 +456,10 @@ TEST_F(RenameRun, StopRequestEndsCollectingFromADirectoryWithoutEnd) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
+  // The 1,000 names collected, and a million more counted.
   EXPECT_EXIT(CollectUnderAMemoryLimit(1000), testing::ExitedWithCode(0),
-              "^\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n$");
+              "^Interrupted: 1049576 entries were not handled\\.\n"
+              "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\n$");
 #endif
 }
 

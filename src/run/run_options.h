@@ -33,6 +33,7 @@ struct RunOptions {
   const char* filePattern = nullptr;  // the argument naming the entries
   bool listOnly = false;              // /L: print what the run would do, rename nothing
   bool subdirectories = false;        // /S: the same pass in every directory below too
+  const char* undoReport = nullptr;   // /U: the saved report whose renames are undone
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_

@@ -67,7 +67,8 @@ class Case:
     def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
-                 preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None):
+                 preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None,
+                 round_trip=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -101,10 +102,30 @@ class Case:
         # delete sharing while the preview and the run go on: the suite's
         # helper, under Windows (see run_e2e.py --holder).
         self.held_open = held_open
+        # A RoundTrip: the runs, the undo from their saved report and the
+        # undo of that undo, in place of one run (see there).
+        self.round_trip = round_trip
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix
         return self.expect if own is SAME else own
+
+
+class RoundTrip:
+    """Each of `runs` (argument lists) in turn, their reports saved one after
+    another in one file (as `>>` does), written as `saved` says: "printed"
+    (the bytes as printed), "crlf" (Windows line ends) or "utf-16" (as
+    Windows PowerShell's `>` writes: the console's code page decoded, UTF-16
+    with a byte-order mark, Windows line ends). Then `/L /U` and `/U` from
+    that file with `pattern` after them: the preview must print the undo's
+    report and change nothing, and the undo must undo every rename and leave
+    the tree as it was before the runs (names, kinds and contents). Then `/U`
+    from the undo's own report, saved the same way, must leave the tree the
+    runs left. `fault` is played during the runs, which end with
+    `run_status`."""
+    def __init__(self, runs, pattern=(), saved="printed", fault=None, run_status=0):
+        self.runs, self.pattern, self.saved = runs, list(pattern), saved
+        self.fault, self.run_status = fault, run_status
 
 
 def refusal(name, args, message):

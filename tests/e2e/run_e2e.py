@@ -321,6 +321,8 @@ class Runner:
         expected = case.for_platform(self.platform)
         if expected is None:
             return "skip: not on " + self.platform
+        if case.round_trip:
+            return self.run_round_trip(case)
         extra_env = self.locale_env(case)
         if extra_env is None:
             return "skip: the locale %s could not be generated" % case.locale
@@ -400,6 +402,106 @@ class Runner:
             pair_problems += self.compare_pair(preview_stdout, preview_stderr, preview_status, stdout)
         return "\n".join(pair_problems + [p for p in [self.compare(case, expected, stdout, stderr, status, tree)]
                                           if p]) or None
+
+    def case_env(self, case, fault=None):
+        """The environment of a run of `case`; None when its locale is missing."""
+        extra_env = self.locale_env(case)
+        if extra_env is None:
+            return None
+        env = dict(os.environ)
+        env.pop("LANG", None)
+        env.pop("LANGUAGE", None)
+        env.update(extra_env)
+        if fault:
+            env["QUIBR_FAULT"] = fault
+            env["LD_PRELOAD"] = self.fault_shim
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        return env
+
+    def saved_report(self, stdout, saved, case):
+        """A report as the user's shell saved it."""
+        text = stdout.replace(b"\r\n", b"\n")
+        if saved == "printed":
+            return stdout
+        text = text.replace(b"\n", b"\r\n")
+        if saved == "crlf":
+            return text
+        console = ("cp932" if case.locale.startswith("ja_JP") else "cp437") if self.platform == "windows" \
+            else case.locale.split(".")[-1] if "." in case.locale else "utf-8"
+        return b"\xff\xfe" + text.decode(console).encode("utf-16-le")
+
+    def run_round_trip(self, case):
+        trip = case.round_trip
+        if trip.fault and not self.fault_shim:
+            return "skip: no rename fault library given (--fault-shim)"
+        env = self.case_env(case)
+        if env is None:
+            return "skip: the locale %s could not be generated" % case.locale
+        root = tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
+        program = self.prefix + [self.binary]
+        problems = []
+
+        def run(arguments, step_env, status=0):
+            ran = self.execute(case, program + arguments, cwd, step_env)
+            if isinstance(ran, str):
+                problems.append("%r: %s" % (arguments, ran))
+                return None
+            stdout, stderr, got = ran
+            if stderr:
+                problems.append("%r: stderr not empty: %r" % (arguments, stderr))
+            if got != status:
+                problems.append("%r: exit status %d, expected %d" % (arguments, got, status))
+            return stdout
+
+        def counts(stdout):
+            tail = stdout.replace(b"\r\n", b"\n").rsplit(b"\n\nFiles renamed:", 1)
+            if len(tail) != 2:
+                return None
+            return [int(line.split(b":")[1]) for line in (b"Files renamed:" + tail[1]).splitlines()]
+
+        try:
+            make_tree(root, case.files)
+            cwd = os.path.join(root, case.cwd)
+            start = normalise(read_tree(cwd))
+            reports, renamed = b"", 0
+            for arguments in trip.runs:
+                stdout = run(arguments, self.case_env(case, trip.fault), trip.run_status)
+                if stdout is None:
+                    return "\n".join(problems)
+                reports += stdout
+                if b"Preview: no entry is renamed." not in stdout:
+                    renamed += (counts(stdout) or [0])[0]
+            after = normalise(read_tree(cwd))
+            if renamed == 0 or after == start:
+                return "\n".join(problems + ["the runs renamed nothing: %r" % reports])
+            with open(os.path.join(root, "renames.txt"), "wb") as f:
+                f.write(self.saved_report(reports, trip.saved, case))
+            undo = ["/U", "../renames.txt"] + trip.pattern
+            times = directory_times(cwd)
+            preview = run(["/L"] + undo, env)
+            if normalise(read_tree(cwd)) != after or directory_times(cwd) != times:
+                problems.append("the undo's preview changed the tree")
+            undone = run(undo, env)
+            if preview is not None and undone is not None:
+                problems += self.compare_pair(preview, b"", 0, undone)
+            if undone is not None and counts(undone) != [renamed, 0, 0]:
+                problems.append("the undo did not undo all %d renames:\n  %r" % (renamed, undone))
+            if normalise(read_tree(cwd)) != start:
+                problems.append("the undo left another tree than the runs began with:\n  before: %r\n"
+                                "  after the undo: %r" % (start, normalise(read_tree(cwd))))
+            if undone is not None:
+                with open(os.path.join(root, "undo.txt"), "wb") as f:
+                    f.write(self.saved_report(undone, trip.saved, case))
+                redone = run(["/U", "../undo.txt"] + trip.pattern, env)
+                if redone is not None and counts(redone) != [renamed, 0, 0]:
+                    problems.append("the redo did not redo all %d renames:\n  %r" % (renamed, redone))
+                if normalise(read_tree(cwd)) != after:
+                    problems.append("the redo left another tree than the runs:\n  runs: %r\n  redo: %r"
+                                    % (after, normalise(read_tree(cwd))))
+        finally:
+            make_writable(root)
+            shutil.rmtree(root, ignore_errors=True)
+        return "\n".join(problems) or None
 
     def execute(self, case, command, cwd, env):
         """(stdout, stderr, status) of one run, or a failure text."""

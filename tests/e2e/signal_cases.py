@@ -8,7 +8,7 @@ then holds exactly the k entries handled and their summary, those k entries
 bear their new names, the others are untouched, and the process is killed by
 that signal, as it would be had nothing caught it (an exit with the shell's
 128 + its number is not the same ending: a parent shell or xargs tells them
-apart).
+apart); the report says it was interrupted and how many entries it left.
 """
 
 import os
@@ -37,9 +37,10 @@ def check_closed_pipe(stdout, tree):
     return problems
 
 
-def check_stopped(renames, entries=STOP_ENTRIES):
+def check_stopped(renames, entries=STOP_ENTRIES, stopped=True):
     """The report holds exactly the entries renamed before the stop: `renames`
-    of them, or where the moment is not known, at least one and not all."""
+    of them, or where the moment is not known, at least one and not all;
+    a stopped run says so, with the count of the entries it left."""
     def check(stdout, tree):
         lines = [line + b"\n" for line in stdout.splitlines() if b" -> " in line]
         done = {line.split(b" -> ")[0].decode() for line in lines}
@@ -48,6 +49,8 @@ def check_stopped(renames, entries=STOP_ENTRIES):
             return ["%d renames reported, expected %s: %r" % (len(lines), renames, stdout[-400:])]
         expected = {("c" + n[1:] if n in done else n): n.encode() for n in entries}
         expected_lines = [b"%s -> c%s\n" % (n.encode(), n[1:].encode()) for n in sorted(done)]
+        if stopped:
+            expected_lines.append(b"Interrupted: %d entries were not handled.\n" % (len(entries) - len(lines)))
         return judge(stdout, tree, [len(lines), 0, 0], expected_lines, expected)
     return check
 
@@ -66,7 +69,7 @@ CASES = [
     Case("signal: SIGHUP ignored at the start stays ignored, the run completes",
          ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
          fault="signal-after %d HUP" % STOP_AFTER, ignored_signals=(signal.SIGHUP,),
-         check=check_stopped(len(STOP_ENTRIES)), windows=None),
+         check=check_stopped(len(STOP_ENTRIES), stopped=False), windows=None),
 ]
 
 for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", signal.SIGHUP)):

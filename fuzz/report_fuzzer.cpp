@@ -1,0 +1,110 @@
+// The undo's reader of saved reports. Two properties:
+//
+// - Any bytes: every rename line it gives lies inside the text, holds no
+//   line end, and parts as it says (the one arrow it names reconstructs the
+//   line; a line marked as parting several ways does).
+// - A report the program could have printed, of renames whose names hold
+//   the arrow or not, reads back to exactly its rename lines, each with the
+//   true names among its readings, with POSIX or Windows line ends.
+//
+// Input: one byte of options (Windows rules and code page 932 or POSIX
+// rules, Windows line ends), then texts cut at zero bytes: free bytes read
+// as a report, then pairs of names, where the byte 0x01 stands for " -> ".
+
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "run/undo_report.h"
+
+namespace {
+
+const std::string kBannerLine = "Quibrel Renamer v1.01";
+
+void CheckAnyText(const std::string& text, const ReportRules& rules) {
+  std::vector<RenameLine> lines;
+  int stray = 0;
+  ReportReading reading = ReadReports(text, rules, lines, &stray);
+  Require(reading == ReportReading::kRead || lines.empty(), "only a read report gives rename lines");
+  LineSplit split;
+  std::vector<LineSplit> splits;
+  for (const RenameLine& line : lines) {
+    Require(line.start + line.length <= text.size(), "a rename line lies inside the text");
+    std::string shown = text.substr(line.start, line.length);
+    Require(shown.find('\n') == std::string::npos, "a rename line holds no line end", shown);
+    if (line.arrow == kSeveralSplits) {
+      SplitsOfLine(shown.data(), shown.size(), rules, splits);
+      Require(splits.size() >= 2, "a line marked as parting several ways does", shown);
+    } else {
+      Require(SplitAt(shown.data(), shown.size(), line.arrow, rules, split), "the named arrow parts the line", shown);
+      Require(split.folder + split.oldName + " -> " + split.folder + split.newName == shown,
+              "the parts give back the line", shown);
+    }
+  }
+}
+
+// Bytes of names that form no other line of a report: no space (so no
+// message's words), no separator, no line end.
+std::string AsName(const std::string& raw) {
+  static const char kBytes[] = "abcdefghijklmnopqrstuvwxyz0123456789._-";
+  std::string name;
+  for (char c : raw) {
+    if (c == '\x01') {
+      name += " -> ";
+    } else {
+      name.push_back(kBytes[static_cast<unsigned char>(c) % (sizeof kBytes - 1)]);
+    }
+  }
+  return name;
+}
+
+void CheckPrintedReport(const std::vector<std::string>& texts, const ReportRules& rules, bool crlf) {
+  std::vector<std::string> oldNames, newNames;
+  for (size_t i = 1; i + 1 < texts.size(); i += 2) {
+    std::string oldName = AsName(texts[i]), newName = AsName(texts[i + 1]);
+    if (oldName.empty() || newName.empty() || oldName == "." || oldName == ".." || newName == "." ||
+        newName == ".." || oldName.size() >= kNameBufferSize || newName.size() >= kNameBufferSize) {
+      continue;
+    }
+    oldNames.push_back(oldName);
+    newNames.push_back(newName);
+  }
+  const std::string end = crlf ? "\r\n" : "\n";
+  std::string text = kBannerLine + end + end;
+  for (size_t i = 0; i < oldNames.size(); ++i) {
+    text += oldNames[i] + " -> " + newNames[i] + end;
+    if (i % 3 == 1) text += oldNames[i] + " does not need to be renamed" + end;
+  }
+  text += end + "Files renamed:      1" + end + "No need to rename:  0" + end + "Failed renames:     0" + end;
+  std::vector<RenameLine> lines;
+  int stray = 0;
+  Require(ReadReports(text, rules, lines, &stray) == ReportReading::kRead, "a printed report is read", text);
+  Require(lines.size() == oldNames.size(), "every rename line of a printed report counts", text);
+  std::vector<LineSplit> splits;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SplitsOfLine(text.data() + lines[i].start, lines[i].length, rules, splits);
+    bool found = false;
+    for (const LineSplit& split : splits) {
+      found = found || (split.folder.empty() && split.oldName == oldNames[i] && split.newName == newNames[i]);
+    }
+    Require(found, "the true names are a reading of their line", oldNames[i] + " | " + newNames[i]);
+    Require((lines[i].arrow == kSeveralSplits) == (splits.size() > 1), "several readings are marked");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const CharModel kSingleByte = SingleByteModel();
+  static const CharModel kCodePage932 = ModelForCodePage(932, nullptr);
+  const bool windows = (data[0] & 1) != 0;
+  const bool crlf = (data[0] & 2) != 0;
+  ReportRules rules = windows ? MakeReportRules(kCodePage932, "\\/:", '\\', kBannerLine)
+                              : MakeReportRules(kSingleByte, "/", '/', kBannerLine);
+  std::vector<std::string> texts = SplitAtZeros(data, size, 1);
+  CheckAnyText(kBannerLine + "\n\n" + texts[0], rules);
+  CheckAnyText(texts[0], rules);
+  CheckPrintedReport(texts, rules, crlf);
+  return 0;
+}

@@ -1,0 +1,53 @@
+#include "run/run_report.h"
+
+#include <cstring>
+
+const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
+  if (folder.empty()) return name;
+  shown.assign(folder).append(name);
+  return shown.c_str();
+}
+
+void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
+                     const bool& outOfMemory, Output& out, RunCounters& counters) {
+  std::string shownOld, shownNew;
+  const char* oldName = ShownPath(folder, from, shownOld);
+  const char* newName = ShownPath(folder, to, shownNew);
+  std::string strandedAs;
+  if (search != nullptr && search->Rename(from, to, strandedAs)) {
+    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
+    ++counters.renamed;
+    return;
+  }
+  if (outOfMemory) return;
+  ++counters.failed;
+  if (strandedAs.empty()) {
+    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
+    return;
+  }
+  // One name where the entry is, or two, separated by a zero byte, where it
+  // bears both.
+  std::string shownStranded, shownSecond;
+  const char* stranded = ShownPath(folder, strandedAs.c_str(), shownStranded);
+  size_t second = std::strlen(strandedAs.c_str()) + 1;
+  if (second < strandedAs.size()) {
+    Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+          {Text(oldName), Text(newName), Text(stranded),
+           Text(ShownPath(folder, strandedAs.c_str() + second, shownSecond))});
+  } else {
+    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+          {Text(oldName), Text(newName), Text(stranded)});
+  }
+}
+
+void PrintInterrupted(Output& out, int notHandled) {
+  Print(out, "Interrupted: %d entries were not handled.\n", {Number(notHandled)});
+}
+
+void PrintSummary(Output& out, const RunCounters& counters) {
+  Print(out, "\n");
+  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
+  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
+  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
+  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
+}

@@ -1,0 +1,39 @@
+#ifndef QUIBR_RUN_RUN_REPORT_H_
+#define QUIBR_RUN_RUN_REPORT_H_
+
+#include <string>
+
+#include "output/output.h"
+#include "platform/platform.h"
+
+// What every run shares of its report: the counts, the line of a rename and
+// the summary. The rename run and the undo print through these, so that the
+// undo's report reads as a run's.
+
+struct RunCounters {
+  int renamed = 0;
+  int noNeed = 0;
+  int failed = 0;
+  int foldersNotRead = 0;  // /S: subdirectories that could not be opened or read
+};
+
+// An entry as its lines show it: `folder` (its directory's path from the
+// run's start, with a separator at its end, "" for the start itself) and
+// its bare name.
+const char* ShownPath(const std::string& folder, const char* name, std::string& shown);
+
+// Renames the entry `from` of `search` to `to` (tries nothing when
+// `search` is nullptr), then prints the outcome line with both names shown
+// below `folder` and counts it as renamed or failed. Prints and counts
+// nothing when the rename failed because a preview ran out of memory
+// (`outOfMemory`): nothing is known of that entry.
+void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
+                     const bool& outOfMemory, Output& out, RunCounters& counters);
+
+// The line of a run that a request to stop cut short.
+void PrintInterrupted(Output& out, int notHandled);
+
+// The blank line and the summary.
+void PrintSummary(Output& out, const RunCounters& counters);
+
+#endif  // QUIBR_RUN_RUN_REPORT_H_

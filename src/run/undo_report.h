@@ -1,0 +1,80 @@
+#ifndef QUIBR_RUN_UNDO_REPORT_H_
+#define QUIBR_RUN_UNDO_REPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rewrite/char_model.h"
+
+// Reading a saved report for the undo (/U): which of its lines record
+// renames, and how such a line parts into the entry's two names. The bytes
+// come from the platform; nothing here touches the disk.
+
+// How the system this runs on writes a report.
+struct ReportRules {
+  const CharModel* model = nullptr;
+  bool separators[256] = {};  // the bytes that separate the parts of a path
+  char shownSeparator = '/';  // the one that a line's path is printed with
+  std::string banner;         // the banner's first line, without its line end
+  bool bytewise = false;      // no separator can be a byte inside a character
+  bool oneSeparator = false;  // the shown separator is the only one
+};
+
+// The rules of a system whose separators are the bytes of `separators`.
+ReportRules MakeReportRules(const CharModel& model, const char* separators, char shownSeparator,
+                            const std::string& banner);
+
+enum class ReportEncoding {
+  kConsoleText,  // bytes as the program printed them
+  kUtf16,        // UTF-16 with a byte-order mark, as Windows PowerShell's ">" saves a report
+};
+
+// Tells a saved file's encoding by its first bytes. UTF-16 text moves into
+// `units` (the byte-order mark dropped, a last odd byte too) and `bytes` is
+// emptied; otherwise a UTF-8 byte-order mark is dropped from `bytes`.
+ReportEncoding TakeReportText(std::string& bytes, std::u16string& units);
+
+// A line that records a rename: where its text lies in the report, without
+// its line end, and at which byte of it the one " -> " that parts its names
+// stands (kSeveralSplits when more than one could).
+struct RenameLine {
+  size_t start;
+  uint32_t length;
+  uint32_t arrow;
+};
+
+constexpr uint32_t kSeveralSplits = 0xFFFFFFFFu;
+
+enum class ReportReading {
+  kRead,       // the rename lines of the reports of real runs, in the file's order
+  kNoRun,      // the text holds no report of a real run
+  kStrayLine,  // a line fits none of a report's forms
+};
+
+// Reads every report in `text`, one after another, each from its banner.
+// A report of a preview, of help, or of a refused command line is passed
+// over; so is a last line without a line end. A report whose banner line
+// ends in a carriage return was saved with Windows line ends: each of its
+// lines must end so, and that one carriage return is dropped. On
+// kStrayLine, `*strayLine` is the first such line's number, from 1.
+ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
+                          int* strayLine);
+
+// One way of reading a rename line as "OLD -> NEW".
+struct LineSplit {
+  std::string folder;   // the directory part both names share, with its separator ("" in the start)
+  std::string oldName;  // bare names
+  std::string newName;
+};
+
+// Reads `line` (`length` bytes) parted at the " -> " at byte `arrow` into
+// `split`; false when that gives no two names of one directory as the
+// program prints them.
+bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& rules, LineSplit& split);
+
+// Every reading of `line`, in the order of its arrows.
+void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits);
+
+#endif  // QUIBR_RUN_UNDO_REPORT_H_

@@ -1,0 +1,180 @@
+#include "run/undo_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBanner = "Quibrel Renamer v1.01\n\n";
+const std::string kSummary = "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n";
+
+const CharModel kSingleByte = SingleByteModel();
+const CharModel kCodePage932 = ModelForCodePage(932, nullptr);
+
+ReportRules PosixRules() { return MakeReportRules(kSingleByte, "/", '/', "Quibrel Renamer v1.01"); }
+ReportRules WindowsRules(const CharModel& model = kSingleByte) {
+  return MakeReportRules(model, "\\/:", '\\', "Quibrel Renamer v1.01");
+}
+
+// What a reading gave: the verdict, the stray line's number, and each
+// rename line with the arrow that parts it shown as " => " (or "? " before
+// a line that parts more than one way).
+struct Reading {
+  ReportReading verdict;
+  int strayLine;
+  std::vector<std::string> renames;
+};
+
+Reading Read(const std::string& text, const ReportRules& rules = PosixRules()) {
+  Reading reading{ReportReading::kRead, 0, {}};
+  std::vector<RenameLine> lines;
+  reading.verdict = ReadReports(text, rules, lines, &reading.strayLine);
+  for (const RenameLine& line : lines) {
+    std::string shown = text.substr(line.start, line.length);
+    if (line.arrow == kSeveralSplits) {
+      shown = "? " + shown;
+    } else {
+      shown.replace(line.arrow, 4, " => ");
+    }
+    reading.renames.push_back(shown);
+  }
+  return reading;
+}
+
+struct ReadingCase {
+  const char* what;
+  std::string text;
+  ReportReading verdict;
+  std::vector<std::string> renames;
+  int strayLine = 0;
+  ReportRules rules = PosixRules();
+};
+
+const ReportReading kRead = ReportReading::kRead;
+const ReportReading kNoRun = ReportReading::kNoRun;
+const ReportReading kStray = ReportReading::kStrayLine;
+
+const std::string kUsage = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n";
+
+const ReadingCase kReadings[] = {
+    {"every form of a run's entries; only the rename lines count",
+     kBanner + "a1 -> c1\nb does not need to be renamed\nError: Unable to rename x1 to c1\n"
+               "Error: Replace string is empty.\nError: The new name is too long.\n"
+               "Error: Unable to rename q with the specified flags\n"
+               "Error: Unable to rename s to S; it is now named .quibr-7-0\n" + kSummary,
+     kRead, {"a1 => c1"}},
+    {"reports appended one after another, a preview's passed over",
+     kBanner + "a -> b\n" + kSummary + kBanner + "Preview: no entry is renamed.\nb -> c\n" + kSummary + kBanner +
+         "c -> d\n" + kSummary,
+     kRead, {"a => b", "c => d"}},
+    {"a file of previews, refusals, help and a banner alone holds no run",
+     kBanner + "Preview: no entry is renamed.\na -> b\n" + kSummary + kBanner + "Error: No files specified.\n" +
+         kBanner + kUsage + "\n hello_read_this_file_first.txt -> _read_.txt\n" + kBanner + kBanner +
+         "Preview: no entry is renamed.\nError: Unable to read r.txt\n" + kBanner +
+         "Error: Expected argument for flag U\n" + kBanner + "Invalid flag: /x\n",
+     kNoRun, {}},
+    {"an empty file", "", kNoRun, {}},
+    {"no banner", "a -> b\n", kNoRun, {}},
+    {"a run that matched nothing, or only . and .., is a run", kBanner + "No files matches *.x\n" + kBanner + kSummary,
+     kRead, {}},
+    {"repeated patterns before a Windows run",
+     kBanner + "Error: Files are already specified as *.txt\nx.doc -> .doc\n" + kSummary,
+     kRead, {"x.doc => .doc"}, 0, WindowsRules()},
+    {"an interrupted run", kBanner + "a -> b\nInterrupted: 3 entries were not handled.\n" + kSummary, kRead,
+     {"a => b"}},
+    {"a walk: paths, a folder not read and the fourth summary line",
+     kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + kSummary +
+         "Folders not read:   1\n",
+     kRead, {"2019/trip/a => 2019/trip/b", "2019 => 2020"}},
+    {"an undo's own report", kBanner + "Error: Unable to tell the two names apart in a -> b -> c\nz -> y\n" + kSummary,
+     kRead, {"z => y"}},
+    {"memory ran out after some entries", kBanner + "a -> b\nError: Out of memory.\n", kRead, {"a => b"}},
+
+    {"a report saved with Windows line ends", "Quibrel Renamer v1.01\r\n\r\na -> b\r\n\r\nFiles renamed:      1\r\n",
+     kRead, {"a => b"}},
+    {"a carriage return ends a name in a report with POSIX line ends", kBanner + "a -> b\r\n" + kSummary, kRead,
+     {"a => b\r"}},
+    {"a line without its carriage return in a Windows report", "Quibrel Renamer v1.01\r\n\r\na -> b\n", kStray, {}, 3},
+    {"a last line without its line end was cut", kBanner + "a -> b\nc -> d", kRead, {"a => b"}},
+    {"a report cut off, then the next", kBanner + "a -> b\n" + kBanner + "c -> d\n" + kSummary, kRead,
+     {"a => b", "c => d"}},
+
+    {"a name with a line break", kBanner + "a\nb -> c\n", kStray, {}, 3},
+    {"a rewrite's message followed by no failure line", kBanner + "Error: Replace string is empty.\nq -> r\n", kStray,
+     {}, 4},
+    {"a summary line among the entries", kBanner + "Files renamed:      1\na -> b\n", kStray, {}, 3},
+    {"a line after the summary", kBanner + "a -> b\n" + kSummary + "c -> d\n", kStray, {}, 8},
+    {"a line before the first banner", "notes\n" + kBanner + "a -> b\n", kStray, {}, 1},
+    {"a blank line that begins no summary", kBanner + "a -> b\n\nc -> d\n", kStray, {}, 5},
+    {"no blank line after the banner", "Quibrel Renamer v1.01\na -> b\n", kStray, {}, 2},
+    {"a NUL byte", kBanner + std::string("a -> b\0c\n", 9), kStray, {}, 3},
+    {"the two names in different folders", kBanner + "x/a -> y/b\n", kStray, {}, 3},
+    {"a path that leaves the start", kBanner + "../a -> ../b\n", kStray, {}, 3},
+    {"an absolute path", kBanner + "/a -> /b\n", kStray, {}, 3},
+    {"a name no search gives", kBanner + "x -> ..\n", kStray, {}, 3},
+    {"a name longer than a name buffer", kBanner + std::string(260, 'a') + " -> b\n", kStray, {}, 3},
+    {"a Windows line with a slash", kBanner + "2019/a -> 2019/b\n", kStray, {}, 3, WindowsRules()},
+    {"a Windows line with a drive", kBanner + "c:a -> c:b\n", kStray, {}, 3, WindowsRules()},
+
+    {"a Windows walk's paths", kBanner + "2019\\a -> 2019\\b\n", kRead, {"2019\\a => 2019\\b"}, 0, WindowsRules()},
+    {"code page 932: a second byte 0x5C is no separator", kBanner + "\x95\x5C" "a -> \x95\x5C" "b\n", kRead,
+     {"\x95\x5C" "a => \x95\x5C" "b"}, 0, WindowsRules(kCodePage932)},
+    {"a name holding the arrow", kBanner + "a -> b -> c\n", kRead, {"? a -> b -> c"}},
+    {"only one reading keeps both names in one folder", kBanner + "x/a -> b -> x/c\n", kRead, {"x/a -> b => x/c"}},
+    {"a line of another form is that form, arrow or not", kBanner + "a -> b does not need to be renamed\n", kRead, {}},
+};
+
+TEST(ReadReports, Table) {
+  for (const ReadingCase& c : kReadings) {
+    SCOPED_TRACE(c.what);
+    Reading reading = Read(c.text, c.rules);
+    EXPECT_EQ(reading.verdict, c.verdict);
+    EXPECT_EQ(reading.renames, c.renames);
+    if (c.verdict == kStray) {
+      EXPECT_EQ(reading.strayLine, c.strayLine);
+    }
+  }
+}
+
+TEST(SplitsOfLine, EveryReadingInTheOrderOfItsArrows) {
+  std::vector<LineSplit> splits;
+  std::string line = "x/a -> b -> x/c -> d";
+  SplitsOfLine(line.data(), line.size(), PosixRules(), splits);
+  ASSERT_EQ(splits.size(), 1u);
+  EXPECT_EQ(splits[0].folder, "x/");
+  EXPECT_EQ(splits[0].oldName, "a -> b");
+  EXPECT_EQ(splits[0].newName, "c -> d");
+
+  line = "a -> b -> c";
+  SplitsOfLine(line.data(), line.size(), PosixRules(), splits);
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[0].oldName + "|" + splits[0].newName, "a|b -> c");
+  EXPECT_EQ(splits[1].oldName + "|" + splits[1].newName, "a -> b|c");
+  EXPECT_EQ(splits[1].folder, "");
+}
+
+TEST(TakeReportText, ByteOrderMarks) {
+  std::u16string units;
+  std::string bytes = "\xEF\xBB\xBFQuibrel";
+  EXPECT_EQ(TakeReportText(bytes, units), ReportEncoding::kConsoleText);
+  EXPECT_EQ(bytes, "Quibrel");
+
+  // Little-endian, as Windows PowerShell writes; a last odd byte was cut.
+  bytes = std::string("\xFF\xFEQ\0\xE9\0\x3D\xD8\x00\xDEx", 11);
+  EXPECT_EQ(TakeReportText(bytes, units), ReportEncoding::kUtf16);
+  EXPECT_EQ(units, (std::u16string{u'Q', u'\u00E9', 0xD83D, 0xDE00}));
+  EXPECT_TRUE(bytes.empty());
+
+  bytes = std::string("\xFE\xFF\0Q\0\n", 6);
+  EXPECT_EQ(TakeReportText(bytes, units), ReportEncoding::kUtf16);
+  EXPECT_EQ(units, u"Q\n");
+
+  // One byte of a mark is none.
+  bytes = "\xFFQ";
+  EXPECT_EQ(TakeReportText(bytes, units), ReportEncoding::kConsoleText);
+  EXPECT_EQ(bytes, "\xFFQ");
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include "run/undo_run.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/run_report.h"
+#include "run/undo_preview.h"
+#include "run/undo_report.h"
+
+namespace {
+
+// Where the report's paths start and which entries the undo may touch.
+struct Target {
+  std::string start;     // the pattern's directory part with its separator ("" without a pattern)
+  std::string lastPart;  // the pattern's last part
+  bool narrowed = false; // a pattern was given
+};
+
+Target TargetOf(const char* pattern, const ReportRules& rules) {
+  Target target;
+  if (pattern == nullptr) return target;
+  target.narrowed = true;
+  const char* lastPart = pattern;
+  for (const char* p = pattern; *p != 0; p += CharLength(*rules.model, p)) {
+    if (rules.separators[static_cast<unsigned char>(*p)]) lastPart = p + 1;
+  }
+  target.start.assign(pattern, lastPart);
+  target.lastPart.assign(lastPart);
+  return target;
+}
+
+// The searches of the directories the lines name. One search is open at a
+// time, kept for the lines that follow in the same directory: a directory
+// is opened again by its path when the undo comes back to it, so that a
+// directory renamed meanwhile is the one its lines name now. The search's
+// own pattern does not matter: the undo never lists a directory.
+struct Directories {
+  Platform& platform;
+  const Target& target;
+  const ReportRules& rules;
+  bool preview;
+  bool anyOpen = false;
+  std::string openFolder;
+  std::unique_ptr<DirectorySearch> search;
+  // The preview's foreseen names of each directory it has touched, for the
+  // whole undo, by the directory's path on disk (its names' keys).
+  std::map<std::string, ForeseenNames> foreseen;
+};
+
+std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {
+  return directories.platform.OpenSearch((directories.target.start + folder + "*").c_str());
+}
+
+// A preview cannot open a directory by the path that a foreseen rename
+// gave it: each part of the path leads to the entry that bears its name
+// after the foreseen renames of its parent.
+std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder) {
+  const CharModel& model = *directories.rules.model;
+  char separator = directories.rules.shownSeparator;
+  std::string onDisk, identity, key, part, partOnDisk;
+  std::unique_ptr<DirectorySearch> search = OpenFolder(directories, onDisk);
+  const char* text = folder.c_str();
+  const char* partStart = text;
+  for (const char* p = text; *p != 0 && search != nullptr; p += CharLength(model, p)) {
+    if (*p != separator) continue;
+    part.assign(partStart, p);
+    partStart = p + 1;
+    auto names = directories.foreseen.find(identity);
+    partOnDisk = part;
+    if (names != directories.foreseen.end() && !ForeseenOnDisk(names->second, *search, part.c_str(), partOnDisk)) {
+      return nullptr;
+    }
+    search->NameKey(partOnDisk.c_str(), key);
+    identity.append(std::to_string(key.size())).append(1, ':').append(key);
+    onDisk.append(partOnDisk).append(1, separator);
+    search = OpenFolder(directories, onDisk);
+  }
+  if (search == nullptr) return nullptr;
+  return UndoPreviewSearch(std::move(search), directories.foreseen[identity]);
+}
+
+// nullptr when the directory cannot be opened.
+DirectorySearch* SearchOf(Directories& directories, const std::string& folder) {
+  if (directories.anyOpen && folder == directories.openFolder) return directories.search.get();
+  directories.search.reset();
+  directories.anyOpen = true;
+  directories.openFolder = folder;
+  directories.search =
+      directories.preview ? OpenForeseenFolder(directories, folder) : OpenFolder(directories, folder);
+  return directories.search.get();
+}
+
+struct Undo {
+  const std::string& report;
+  const ReportRules& rules;
+  const Target& target;
+  Platform& platform;
+  Output& out;
+  Directories directories;
+  RunCounters counters;
+  LineSplit split;
+  std::vector<LineSplit> splits;
+};
+
+bool MayTouch(const Undo& undo, const LineSplit& split) {
+  return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName.c_str());
+}
+
+void UndoSplit(Undo& undo, const LineSplit& split) {
+  static const bool kEnoughMemory = false;  // the undo's preview keeps no store that can run out
+  RenameAndReport(SearchOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
+                  split.oldName.c_str(), kEnoughMemory, undo.out, undo.counters);
+}
+
+// A line that parts into its names in more than one way (a name holds
+// " -> ") is read by the one reading whose new name an entry bears now
+// while no entry bears its old name: the state that reading's rename left.
+// When no reading or more than one fits, no name is guessed.
+void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
+  SplitsOfLine(line, length, undo.rules, undo.splits);
+  bool anyMayBeTouched = false;
+  int fitting = 0;
+  const LineSplit* fits = nullptr;
+  for (const LineSplit& split : undo.splits) {
+    anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
+    DirectorySearch* search = SearchOf(undo.directories, split.folder);
+    if (search != nullptr && search->EntryExists(split.newName.c_str()) &&
+        !search->EntryExists(split.oldName.c_str())) {
+      ++fitting;
+      fits = &split;
+    }
+  }
+  if (fitting == 1) {
+    if (MayTouch(undo, *fits)) UndoSplit(undo, *fits);
+    return;
+  }
+  if (!anyMayBeTouched) return;
+  std::string whole(line, length);
+  Print(undo.out, "Error: Unable to tell the two names apart in %s\n", {Text(whole.c_str())});
+  ++undo.counters.failed;
+}
+
+void UndoLine(Undo& undo, const RenameLine& line) {
+  const char* text = undo.report.data() + line.start;
+  if (line.arrow == kSeveralSplits) {
+    UndoAmbiguousLine(undo, text, line.length);
+    return;
+  }
+  SplitAt(text, line.length, line.arrow, undo.rules, undo.split);
+  if (MayTouch(undo, undo.split)) UndoSplit(undo, undo.split);
+}
+
+// The lines a request to stop left that the undo would have handled.
+int NotHandled(Undo& undo, const std::vector<RenameLine>& lines, size_t left) {
+  int count = 0;
+  for (size_t i = 0; i < left; ++i) {
+    const char* text = undo.report.data() + lines[i].start;
+    if (lines[i].arrow != kSeveralSplits) {
+      SplitAt(text, lines[i].length, lines[i].arrow, undo.rules, undo.split);
+      count += MayTouch(undo, undo.split) ? 1 : 0;
+      continue;
+    }
+    SplitsOfLine(text, lines[i].length, undo.rules, undo.splits);
+    for (const LineSplit& split : undo.splits) {
+      if (MayTouch(undo, split)) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+  const char* path = options.undoReport;
+  std::string report;
+  if (!platform.ReadWholeFile(path, report)) {
+    Print(out, "Error: Unable to read %s\n", {Text(path)});
+    return 0;
+  }
+  std::u16string units;
+  if (TakeReportText(report, units) == ReportEncoding::kUtf16) {
+    bool exact = platform.ConsoleTextOfUtf16(units, report);
+    std::u16string().swap(units);
+    if (!exact) {
+      Print(out, "Error: The report %s holds characters that the console's code page cannot show.\n", {Text(path)});
+      return 0;
+    }
+  }
+
+  std::string separators;
+  for (int c = 1; c < 256; ++c) {
+    if (platform.IsPathSeparator(static_cast<char>(c))) separators.push_back(static_cast<char>(c));
+  }
+  ReportRules rules = MakeReportRules(platform.NameModel(), separators.c_str(), platform.ShownSeparator(), bannerLine);
+  std::vector<RenameLine> lines;
+  int strayLine = 0;
+  switch (ReadReports(report, rules, lines, &strayLine)) {
+    case ReportReading::kNoRun:
+      Print(out, "Error: %s is not a report of a run of this program.\n", {Text(path)});
+      return 0;
+    case ReportReading::kStrayLine:
+      Print(out, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n",
+            {Number(strayLine), Text(path)});
+      return 0;
+    case ReportReading::kRead:
+      break;
+  }
+
+  Target target = TargetOf(options.filePattern, rules);
+  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}};
+  Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
+  size_t left = lines.size();
+  // On a request to stop, the line at hand is finished and the report of
+  // the lines handled so far is completed.
+  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, lines[left - 1]);
+  undo.directories.search.reset();
+  if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
+  PrintSummary(out, undo.counters);
+  return 0;
+}
