@@ -22,6 +22,7 @@ struct Walk {
   bool separators[256];  // asked for every byte of every new name
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
+  std::string shownOld{};     // an entry's path, kept so that its buffer is reused
   bool outOfMemory = false;   // the preview's record of its renames could not grow
   int notHandled = 0;         // entries of the directories read that a request to stop left
 };
@@ -34,7 +35,15 @@ bool IsDotEntry(const CharModel& model, const char* name) {
 // directory. Only character boundaries count: in a double-byte code page the
 // second byte of a character may equal a separator.
 bool HoldsPathSeparator(const Walk& walk, const char* name) {
-  for (const char* p = name; *p != 0; p += CharLength(walk.model, p)) {
+  // Most names hold no separator byte at all, and a walk by characters
+  // (a call a byte) cost 9 % of a preview's instructions.
+  const char* p = name;
+  while (*p != 0 && !walk.separators[static_cast<unsigned char>(*p)]) ++p;
+  if (*p == 0) return false;
+  // A separator is ASCII, which no UTF-8 sequence holds; only a double-byte
+  // code page has second bytes that can equal one.
+  if (walk.model.charSet != CharSet::kDoubleByte) return true;
+  for (p = name; *p != 0; p += CharLength(walk.model, p)) {
     if (walk.separators[static_cast<unsigned char>(*p)]) return true;
   }
   return false;
@@ -63,8 +72,7 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
 void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
-  std::string shownOld;
-  const char* oldName = ShownPath(folder, name, shownOld);
+  const char* oldName = ShownPath(folder, name, walk.shownOld);
   // Nothing may be renamed by a text that is not the entry's own name, nor
   // by a name that a path would take for another entry.
   NameExactness exactness = NameIsExact(name);

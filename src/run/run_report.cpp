@@ -10,7 +10,9 @@ const char* ShownPath(const std::string& folder, const char* name, std::string& 
 
 void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
                      const bool& outOfMemory, Output& out, RunCounters& counters) {
-  std::string shownOld, shownNew;
+  // Kept from call to call, so that the paths of a walk's entries do not
+  // cost two allocations an entry.
+  static std::string shownOld, shownNew;
   const char* oldName = ShownPath(folder, from, shownOld);
   const char* newName = ShownPath(folder, to, shownNew);
   std::string strandedAs;
