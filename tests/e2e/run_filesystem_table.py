@@ -65,7 +65,7 @@ def main():
     parser.add_argument("--trace", action="store_true", help="print the rename calls of the first cases")
     args = parser.parse_args()
     runner = Runner(argparse.Namespace(binary=args.binary, runner="", platform="posix",
-                                       fault_shim=args.fault_shim))
+                                       fault_shim=args.fault_shim, holder=None, unprivileged_wineprefix=None))
     table = cases(args.folds, not args.directories_stay, not args.empty_directories, not args.view)
     if args.view:
         runner.before_reading = lambda: subprocess.run(args.view, shell=True, check=True)
