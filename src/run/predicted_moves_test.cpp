@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_fake.h"
+#include "support/platform_fake.h"
 
 namespace {
 

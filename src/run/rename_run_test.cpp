@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/address_space_limit.h"
-#include "platform/platform_fake.h"
+#include "support/address_space_limit.h"
+#include "support/platform_fake.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_fake.h"
+#include "support/platform_fake.h"
 #include "run/rename_run.h"
 
 namespace {

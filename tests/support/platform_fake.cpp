@@ -1,4 +1,4 @@
-#include "platform/platform_fake.h"
+#include "support/platform_fake.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/address_space_limit.h"
+#include "support/address_space_limit.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

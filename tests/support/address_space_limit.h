@@ -1,5 +1,5 @@
-#ifndef QUIBR_PLATFORM_ADDRESS_SPACE_LIMIT_H_
-#define QUIBR_PLATFORM_ADDRESS_SPACE_LIMIT_H_
+#ifndef QUIBR_SUPPORT_ADDRESS_SPACE_LIMIT_H_
+#define QUIBR_SUPPORT_ADDRESS_SPACE_LIMIT_H_
 
 #include <cstddef>
 
@@ -18,4 +18,4 @@
 // Caps the process's address space `room` bytes above what it uses now.
 void CapAddressSpace(size_t room);
 
-#endif  // QUIBR_PLATFORM_ADDRESS_SPACE_LIMIT_H_
+#endif  // QUIBR_SUPPORT_ADDRESS_SPACE_LIMIT_H_

@@ -1,5 +1,5 @@
-#ifndef QUIBR_PLATFORM_PLATFORM_FAKE_H_
-#define QUIBR_PLATFORM_PLATFORM_FAKE_H_
+#ifndef QUIBR_SUPPORT_PLATFORM_FAKE_H_
+#define QUIBR_SUPPORT_PLATFORM_FAKE_H_
 
 #include <cstddef>
 #include <map>
@@ -84,4 +84,4 @@ class FakePlatform : public Platform {
   bool PatternMatchesName(const char* pattern, const char* name) const override;
 };
 
-#endif  // QUIBR_PLATFORM_PLATFORM_FAKE_H_
+#endif  // QUIBR_SUPPORT_PLATFORM_FAKE_H_
