@@ -9,9 +9,19 @@
 #include "run/undo_run.h"
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
-  Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
-  if (PrintHelpIfRequested(argc, argv, platform.NameModel(), shellExpandsWildcards, out)) return 0;
+  HelpRequest help = FindHelpRequest(argc, argv, platform.NameModel(), shellExpandsWildcards);
+  // The version line alone, as POSIX tools print it; every other command
+  // line starts with the banner.
+  if (help == HelpRequest::kVersion) {
+    Print(out, "quibr %s\n", {Text(kProgramVersion)});
+    return 0;
+  }
+  Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
+  if (help != HelpRequest::kNone) {
+    PrintHelp(help, out);
+    return 0;
+  }
   if (!platform.ArgumentsHeldExactly()) {
     Print(out, "Error: An argument holds characters that the console's code page cannot show.\n");
     return 0;

@@ -113,7 +113,7 @@ class Platform {
 
   // True when the command shell expands wildcards before the program starts
   // (the POSIX shells). The command line then reads by the rules for such a
-  // shell: see ParseArguments and PrintHelpIfRequested.
+  // shell: see ParseArguments and FindHelpRequest.
   virtual bool ShellExpandsWildcards() const = 0;
 
   // True for the bytes that separate the parts of a path.
