@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/truncate_number.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -71,6 +72,18 @@ std::vector<std::string> MixedOperations(int count) {
 
 const std::string kTooMany = "Error: Too many /R, /D and /C flags, at most 20 can be given.\n";
 const std::string kBadCaseValue = "Error: /C takes lower, upper, .lower or .upper.\n";
+
+// Named by the arguments, and by the shell where it is the Windows one.
+std::string RefusalCaseName(const testing::TestParamInfo<RefusalCase>& info) {
+  std::vector<std::string> parts = info.param.arguments;
+  if (parts.size() > 8) {  // a long command line: its head, how many more, its last
+    std::string more = "and_" + std::to_string(parts.size() - 5) + "_more";
+    parts = {parts[0], parts[1], parts[2], parts[3], more, parts.back()};
+  }
+  if (parts.empty()) parts.push_back("no_arguments");
+  if (!info.param.shellExpandsWildcards) parts.insert(parts.begin(), "windows");
+  return CaseName(info.index, parts);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParserRefusal,
@@ -156,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: Files are already specified as /tmp/a/*\n" + kMoreThanOnePattern},
         // The Windows command line: a path that begins with "/" is a flag.
         RefusalCase{{"/D", "_old", "/tmp/x/*"}, "Error: Expected argument for flag T\n", false},
-        RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}));
+        RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}),
+    RefusalCaseName);
 
 TEST(Parser, AnArgumentWithASecondSlashIsAValue) {
   Parsed parsed = Parse({"/R", "a", "/tmp/b", "/D", "//", "/home/me/photos/*.jpg"});

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/platform_fake.h"
 
 namespace {
@@ -46,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CaseCase{".PROFILE", kExtensionLower, ".profile"},              // the whole name is the extension
                     CaseCase{"NAME.", kExtensionLower, "NAME."},
                     CaseCase{"already.jpg", kExtensionLower, "already.jpg"},
-                    CaseCase{"", kUpper, ""}));
+                    CaseCase{"", kUpper, ""}),
+    [](const testing::TestParamInfo<CaseCase>& info) {
+      const CaseChange& change = info.param.change;
+      std::string asked = std::string(change.extensionOnly ? "extension_" : "") + (change.upper ? "upper" : "lower");
+      return CaseName(info.index, {info.param.source, asked});
+    });
 
 // A double-byte code page as the system may describe one, whose second
 // bytes may be anything: 0x83 0x2E is one character, and its second byte
