@@ -10,7 +10,7 @@ namespace {
 
 // ASCII letters only: what is tested here is which part of the name changes
 // and what the rules for letters are asked.
-bool MapAscii(const char* text, bool upper, char* result, size_t capacity) {
+bool MapAscii(const void*, const char* text, bool upper, char* result, size_t capacity) {
   const size_t length = std::strlen(text);
   if (length >= capacity) return false;
   for (size_t i = 0; i <= length; ++i) {
@@ -22,10 +22,7 @@ bool MapAscii(const char* text, bool upper, char* result, size_t capacity) {
   return true;
 }
 
-const LetterCaseMapping kAscii{[](const void*, const char* text, bool upper, char* result, size_t capacity) {
-                                 return MapAscii(text, upper, result, capacity);
-                               },
-                               nullptr};
+const LetterCaseMapping kAscii{MapAscii, nullptr};
 
 struct CaseCase {
   const char* source;
@@ -96,7 +93,7 @@ struct Recording {
         std::memset(result, 'Z', capacity);  // what a mapping may leave in a buffer it could not fill
         return false;
       }
-      return MapAscii(text, upper, result, capacity);
+      return MapAscii(nullptr, text, upper, result, capacity);
     };
     return letters;
   }
