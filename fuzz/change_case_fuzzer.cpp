@@ -26,6 +26,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "run/entry_rewrite.h"
 
 namespace {
 
@@ -130,8 +131,8 @@ bool Changed(const Subject& subject, const std::string& source, CaseChange chang
   std::unique_ptr<char[]> result(new char[kNameBufferSize]);
   std::memset(result.get(), 'Z', kNameBufferSize);
   Output out;
-  const bool done =
-      ChangeCase(source.c_str(), result.get(), change, subject.platform->NameModel(), *subject.platform, out);
+  const bool done = ChangeCase(source.c_str(), result.get(), change, subject.platform->NameModel(),
+                               LetterCasesOf(*subject.platform), out);
   *printed = out.pending;
   if (done) {
     Require(std::memchr(result.get(), 0, kNameBufferSize) != nullptr, "the outcome stays within the name buffer",
