@@ -357,6 +357,20 @@ TEST_F(RenameRun, ByteOrderDecidesTheOrderOfNamesAndSubdirectories) {
             "Files renamed:      4\n"
             "No need to rename:  3\n"
             "Failed renames:     1\n");
+
+  // Bytes are unsigned: one above 0x7F does not lift the bytes before it
+  // (a\xE9 before b); names that share their first eight bytes still come
+  // in byte order, whatever the listing's order.
+  platform.directory = FakeDirectory{};
+  EXPECT_EQ(Run({"photo_01b", "b", "photo_01a", "a\xE9"}, Options("*", {{"b", "c"}, {"a\xE9", "b"}})),
+            "Error: Unable to rename a\xE9 to b\n"
+            "b -> c\n"
+            "photo_01a does not need to be renamed\n"
+            "photo_01b -> photo_01c\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  1\n"
+            "Failed renames:     1\n");
 }
 
 TEST_F(RenameRun, WithoutTheFlagNoSubdirectoryIsEntered) {

@@ -124,6 +124,12 @@ const ReadingCase kReadings[] = {
     {"a name holding the arrow", kBanner + "a -> b -> c\n", kRead, {"? a -> b -> c"}},
     {"only one reading keeps both names in one folder", kBanner + "x/a -> b -> x/c\n", kRead, {"x/a -> b => x/c"}},
     {"a line of another form is that form, arrow or not", kBanner + "a -> b does not need to be renamed\n", kRead, {}},
+
+    {"a name beside a path in a folder", kBanner + "a -> b/c\n", kStray, {}, 3},
+    {"a failure line without a new name", kBanner + "Error: Unable to rename a to \n", kStray, {}, 3},
+    {"a summary count that is no number", kBanner + "a -> b\n\nFiles renamed:      one\n", kStray, {}, 5},
+    {"an interrupted run's count that is no number",
+     kBanner + "a -> b\nInterrupted: some entries were not handled.\n" + kSummary, kStray, {}, 4},
 };
 
 TEST(ReadReports, Table) {

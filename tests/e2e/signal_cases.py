@@ -14,7 +14,7 @@ apart); the report says it was interrupted and how many entries it left.
 import os
 import signal
 
-from cases import BANNER, Case, Expect
+from cases import BANNER, Case, Dir, Expect, summary
 from hostile_cases import judge, work
 
 PIPE_ENTRIES = ["a_entry_%05d" % i for i in range(20000)]
@@ -89,3 +89,13 @@ CASES.append(
          ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in CTRL_C_ENTRIES}),
          interrupt_when=renaming_began, check=check_stopped(None, CTRL_C_ENTRIES),
          posix=None, windows=Expect(None, status=58)))
+
+# The names still to come after a stop are counted without "." and "..",
+# which the pattern matches but the run never handles.
+CASES.append(
+    Case("signal: the entries left uncounted in every directory of a walk, without . and ..",
+         ["/S", "/R", "a", "b", ".*"],
+         BANNER + b"d/.a1 -> d/.b1\nInterrupted: 4 entries were not handled.\n" + summary(1, 0, 0),
+         files={"d": Dir({".a1": "1", ".a2": "2", ".a3": "3"}), ".a4": "4", ".a5": "5"},
+         tree={"d": Dir({".b1": "1", ".a2": "2", ".a3": "3"}), ".a4": "4", ".a5": "5"},
+         status=-signal.SIGINT, fault="signal-after 1 INT", windows=None))

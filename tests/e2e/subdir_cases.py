@@ -117,3 +117,31 @@ CASES = [
          BANNER + b"Error: Unable to rename a.txt to b.txt\nb.txt -> c.txt\n" + summary(1, 0, 1),
          files={"b.txt": "b", "a.txt": "a"}, tree={"a.txt": "a", "c.txt": "b"}, windows=None),
 ]
+
+# A leaf directory's matching names are kept from its first reading up to
+# 256 KiB; past that, the directory is read again and every name still comes.
+MANY_LONG = ["a%04d" % i + "x" * 95 for i in range(3000)]
+
+# The walk where the disk misbehaves, played by the preloaded fault library.
+CASES += [
+    walk("a leaf directory of more names than the first reading keeps", ["/R", "a", "b", "*"],
+         BANNER + b"".join(b"d/%s -> d/b%s\n" % (n.encode(), n[1:].encode()) for n in MANY_LONG)
+         + b"d does not need to be renamed\n" + summary(len(MANY_LONG), 1, 0),
+         {"d": Dir({n: "" for n in MANY_LONG})}, {"d": Dir({"b" + n[1:]: "" for n in MANY_LONG})}),
+    walk("a folder whose listing fails is reported and the walk goes on", ["/R", "a", "b", "a*"],
+         BANNER + b"p/a1 -> p/b1\nError: Unable to read the folder q\nr/a3 -> r/b3\na0 -> b0\n"
+         + summary(3, 0, 0) + FOLDERS_NOT_READ % 1,
+         {"p": Dir({"a1": "1"}), "q": Dir({"a2": "2"}), "r": Dir({"a3": "3"}), "a0": "0"},
+         {"p": Dir({"b1": "1"}), "q": Dir({"a2": "2"}), "r": Dir({"b3": "3"}), "b0": "0"},
+         fault="unreadable q"),
+    walk("entries of unknown type: a directory is entered, a link to one is not", ["/R", "a", "b", "*"],
+         BANNER + b"d/a1 -> d/b1\na0 -> b0\nalink -> blink\nd does not need to be renamed\n" + summary(3, 1, 0),
+         {"d": Dir({"a1": "1"}), "a0": "0", "alink": Link("d")},
+         {"d": Dir({"b1": "1"}), "b0": "0", "blink": Link("d")}, fault="type-unknown"),
+    walk("a folder replaced by a link to one outside the tree is not read", ["/R", "x", "y", "*"],
+         BANNER + b"d1/x1 -> d1/y1\nError: Unable to read the folder d2\nd1 does not need to be renamed\n"
+         b"d2 does not need to be renamed\n" + summary(1, 2, 0) + FOLDERS_NOT_READ % 1,
+         {"work": Dir({"d1": Dir({"x1": "1"}), "d2": Dir()}), "outside": Dir({"x3": "3"})},
+         {"work": Dir({"d1": Dir({"y1": "1"}), "d2": Link("../outside")}), "outside": Dir({"x3": "3"})},
+         cwd="work", fault="swap-link d2 ../outside"),
+]
