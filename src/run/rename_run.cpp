@@ -111,7 +111,9 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 
 // One directory whole: with /S first each subdirectory that the walk
 // enters, then the directory's own entries, so that an entry is renamed only
-// after everything below it and every printed path is true when printed.
+// after everything below it and every printed path is true when printed;
+// where another program moves a folder meanwhile, a warning after the
+// folder's lines says so.
 // The subdirectories are read before anything here is renamed, so the walk
 // never enters a directory that this run made or renamed. `folder` is the
 // directory's path from the start with a separator at its end ("" for the
