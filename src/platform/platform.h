@@ -84,6 +84,13 @@ class DirectorySearch {
   // The same pattern's search in the subdirectory `index` of the names that
   // ReadSubdirectories gave last; nullptr when it cannot be opened.
   virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) = 0;
+
+  // False when the searched directory's path from the walk's start no
+  // longer leads to it (it, or a folder above it, was moved since the walk
+  // entered it), so that the lines of its renames name it where it was. A
+  // search that renames by path, not through the open directory, is always
+  // where its path leads.
+  virtual bool StillAtItsPath() { return true; }
 };
 
 class Platform {

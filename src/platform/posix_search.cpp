@@ -29,8 +29,12 @@ class PosixSearch : public DirectorySearch {
  public:
   // The locale stays as it is for the whole search, so the character type
   // to match under is decided once, not for every entry.
-  PosixSearch(DIR* dir, std::string namePattern, dev_t startDevice)
-      : dir_(dir), namePattern_(std::move(namePattern)), matchLocale_(UnderUtf8Locale()), startDevice_(startDevice) {}
+  PosixSearch(DIR* dir, std::string namePattern, const WalkStart& start, WalkStep step)
+      : dir_(dir),
+        namePattern_(std::move(namePattern)),
+        matchLocale_(UnderUtf8Locale()),
+        start_(start),
+        step_(std::move(step)) {}
   ~PosixSearch() override { closedir(dir_); }
 
   bool NextName(char* name, size_t capacity) override {
@@ -111,7 +115,10 @@ class PosixSearch : public DirectorySearch {
   }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
-  // symbolic links and mount points of other file systems are not entered.
+  // symbolic links, mount points and folders already on the path from the
+  // start are not entered. An entry listed as a directory, or of no listed
+  // kind, that the system cannot tell about is given, so that the walk says
+  // it could not enter it.
   //
   // A directory without subdirectories is read once: the walk enters
   // nothing below it, so its matching names are kept from this reading, up
@@ -129,9 +136,7 @@ class PosixSearch : public DirectorySearch {
     while (const dirent* entry = readdir(dir_)) {
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
-      struct stat st;
-      if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-          st.st_dev == startDevice_) {
+      if (KindOfSubdirectory(dirFd, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         names.push_back(entry->d_name);
       }
       errno = 0;
@@ -148,18 +153,21 @@ class PosixSearch : public DirectorySearch {
   }
 
   // Opened without following a link that took the directory's place since
-  // it was read, and refused if a mount did.
+  // it was read, and refused if a mount or a folder on the path did.
   std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
     int fd = openat(dirfd(dir_), subdirectories_[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat st;
-    DIR* dir = fstat(fd, &st) == 0 && st.st_dev == startDevice_ ? fdopendir(fd) : nullptr;
+    WalkStep step{&step_, dirfd(dir_), subdirectories_[index]};
+    DIR* dir = MayEnterOpened(fd, start_, step_, step) ? fdopendir(fd) : nullptr;
     if (dir == nullptr) {
       close(fd);
       return nullptr;
     }
-    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, startDevice_));
+    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, start_, std::move(step)));
   }
+
+  // The renames act through the open folder, wherever it is now.
+  bool StillAtItsPath() override { return StillOnItsPath(step_); }
 
  private:
   static constexpr size_t kMostNamesHeld = 256 * 1024;
@@ -242,7 +250,8 @@ class PosixSearch : public DirectorySearch {
   DIR* dir_;
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
-  dev_t startDevice_;  // the walk enters no other file system
+  WalkStart start_;  // the walk enters no other mount
+  WalkStep step_;    // this folder on the walk's path; its parent's outlives it
   std::vector<std::string> subdirectories_;  // as ReadSubdirectories gave them last
   bool namesHeld_ = false;  // NextName gives `held_`, kept by ReadSubdirectories
   std::vector<char> held_;  // matching names, one after another with their zeros
@@ -264,10 +273,11 @@ class PosixSearch : public DirectorySearch {
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern) {
   DIR* dir = opendir(directory);
   if (dir == nullptr) return nullptr;
-  struct stat st;
-  if (fstat(dirfd(dir), &st) != 0) {
+  WalkStart start;
+  WalkStep step;
+  if (!LearnWalkStart(dirfd(dir), start, step)) {
     closedir(dir);
     return nullptr;
   }
-  return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern, st.st_dev));
+  return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern, start, std::move(step)));
 }

@@ -40,6 +40,7 @@ class Predicting : public DirectorySearch {
     std::unique_ptr<DirectorySearch> subdirectory = search_->OpenSubdirectory(index);
     return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
   }
+  bool StillAtItsPath() override { return search_->StillAtItsPath(); }
 
  private:
   std::unique_ptr<DirectorySearch> search_;

@@ -25,6 +25,7 @@ struct Walk {
   std::string shownOld{};     // an entry's path, kept so that its buffer is reused
   bool outOfMemory = false;   // the preview's record of its renames could not grow
   int notHandled = 0;         // entries of the directories read that a request to stop left
+  int notReached = 0;         // subdirectories listed that a request to stop left unentered
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -110,7 +111,9 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 
 // One directory whole: with /S first each subdirectory that the walk
 // enters, then the directory's own entries, so that an entry is renamed only
-// after everything below it and every printed path is true when printed.
+// after everything below it and every printed path is true when printed;
+// where another program moves a folder meanwhile, a warning after the
+// folder's lines says so.
 // The subdirectories are read before anything here is renamed, so the walk
 // never enters a directory that this run made or renamed. `folder` is the
 // directory's path from the start with a separator at its end ("" for the
@@ -130,16 +133,20 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
         return std::strcmp(subdirectories[a].c_str(), subdirectories[b].c_str()) < 0;
       });
     }
-    for (size_t visit = 0; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
+    size_t visit = 0;
+    for (; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
       size_t i = visits[visit];
       std::string path = folder + subdirectories[i];
       std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(i);
       if (subdirectory == nullptr) {
         ReportFolderNotRead(walk, path);
+      } else if (!subdirectory->StillAtItsPath()) {
+        continue;  // moved away before its turn: no longer in the tree
       } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {
         return false;
       }
     }
+    walk.notReached += static_cast<int>(visits.size() - visit);
   }
   NameList list;
   std::unique_ptr<SortedName[]> sorted;
@@ -166,6 +173,10 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   }
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
+  if (!folder.empty() && !search.StillAtItsPath()) {
+    Print(walk.out, "Warning: The folder %s was moved while it was renamed; its lines name it where it was.\n",
+          {Text(shownFolder.c_str())});
+  }
   return !walk.outOfMemory;
 }
 
@@ -192,14 +203,19 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
     Print(out, "Error: Out of memory.\n");
     return 1;
   }
-  // A walk cut short cannot tell that nothing matches; its report says
-  // that it is partial.
+  // A walk cut short, or one that could not read a folder, cannot tell
+  // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
-  if (!walk.anyNameFound && !interrupted) {
+  if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
     Print(out, "No files matches %s\n", {Text(options.filePattern)});
     return 0;
   }
-  if (interrupted) PrintInterrupted(out, walk.notHandled);
+  if (interrupted && walk.notReached > 0) {
+    Print(out, "Interrupted: %d entries were not handled and %d folders were not reached.\n",
+          {Number(walk.notHandled), Number(walk.notReached)});
+  } else if (interrupted) {
+    PrintInterrupted(out, walk.notHandled);
+  }
   PrintSummary(out, walk.counters);
   return 0;
 }

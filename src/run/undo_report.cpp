@@ -87,11 +87,21 @@ bool IsCount(const Line& line, std::string_view label) {
   return StartsWith(line, label) && IsNumberFrom(line, label.size(), line.length);
 }
 
+// "Interrupted: N entries were not handled." or, from a walk,
+// "Interrupted: N entries were not handled and M folders were not reached."
 bool IsInterrupted(const Line& line) {
   constexpr std::string_view kPrefix = "Interrupted: ";
   constexpr std::string_view kSuffix = " entries were not handled.";
-  return StartsWith(line, kPrefix) && EndsWith(line, kPrefix.size(), kSuffix) &&
-         IsNumberFrom(line, kPrefix.size(), line.length - kSuffix.size());
+  constexpr std::string_view kMiddle = " entries were not handled and ";
+  constexpr std::string_view kWalkSuffix = " folders were not reached.";
+  if (!StartsWith(line, kPrefix)) return false;
+  if (EndsWith(line, kPrefix.size(), kSuffix)) return IsNumberFrom(line, kPrefix.size(), line.length - kSuffix.size());
+  if (!EndsWith(line, kPrefix.size(), kWalkSuffix)) return false;
+  std::string_view rest(line.text + kPrefix.size(), line.length - kPrefix.size() - kWalkSuffix.size());
+  size_t middle = rest.find(kMiddle);
+  if (middle == std::string_view::npos) return false;
+  size_t first = kPrefix.size() + middle, second = first + kMiddle.size();
+  return IsNumberFrom(line, kPrefix.size(), first) && IsNumberFrom(line, second, line.length - kWalkSuffix.size());
 }
 
 // A message of a rewrite, or of a name the code page cannot show: the
@@ -125,7 +135,8 @@ bool IsOtherEntryLine(const Line& line) {
     if (to != std::string_view::npos && to + 4 < rest.size()) return true;
   }
   return EndsWith(line, 1, " does not need to be renamed") || Around(line, "Error: Unable to read the folder ", "") ||
-         Around(line, "Error: Unable to tell the two names apart in ", "");
+         Around(line, "Error: Unable to tell the two names apart in ", "") ||
+         Around(line, "Warning: The folder ", " was moved while it was renamed; its lines name it where it was.");
 }
 
 // A refusal of the command line or of the undo's file, after which the

@@ -84,6 +84,14 @@ const ReadingCase kReadings[] = {
      kRead, {"x.doc => .doc"}, 0, WindowsRules()},
     {"an interrupted run", kBanner + "a -> b\nInterrupted: 3 entries were not handled.\n" + kSummary, kRead,
      {"a => b"}},
+    {"an interrupted walk", kBanner + "d/a -> d/b\nInterrupted: 3 entries were not handled and 2 folders were not reached.\n" +
+         kSummary, kRead, {"d/a => d/b"}},
+    {"an interrupted line with no count of folders",
+     kBanner + "a -> b\nInterrupted: 3 entries were not handled and  folders were not reached.\n" + kSummary, kStray,
+     {}, 4},
+    {"a folder moved during the walk",
+     kBanner + "d/a -> d/b\nWarning: The folder d was moved while it was renamed; its lines name it where it was.\n" +
+         kSummary, kRead, {"d/a => d/b"}},
     {"a walk: paths, a folder not read and the fourth summary line",
      kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + kSummary +
          "Folders not read:   1\n",

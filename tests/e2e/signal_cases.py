@@ -57,6 +57,13 @@ def check_stopped(renames, entries=STOP_ENTRIES, stopped=True):
 
 CTRL_C_ENTRIES = ["a%05d" % i for i in range(40000)]
 
+# A walk stopped in d1: the rest of d1 and the start's own entries were not
+# handled, d2 and d3 were not reached.
+WALK_FILES = work({"a1": "1", "d1": Dir({"a2": "2", "a3": "3", "a4": "4"}), "d2": Dir({"a5": "5"}),
+                   "d3": Dir({"a6": "6"})})
+WALK_TREE = work({"a1": "1", "d1": Dir({"c2": "2", "c3": "3", "a4": "4"}), "d2": Dir({"a5": "5"}),
+                  "d3": Dir({"a6": "6"})})
+
 
 def renaming_began(cwd):
     return any(name.startswith("c") for name in os.listdir(cwd))
@@ -79,6 +86,14 @@ for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", s
              ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
              status=-number, fault="signal-after %d %s" % (STOP_AFTER, name),
              check=check_stopped(STOP_AFTER), windows=None))
+
+CASES.append(
+    Case("signal: SIGINT in a walk counts the entries not handled and the folders not reached",
+         ["/S", "/R", "a", "c", "*"],
+         BANNER + b"d1/a2 -> d1/c2\nd1/a3 -> d1/c3\n"
+         b"Interrupted: 5 entries were not handled and 2 folders were not reached.\n" + summary(2, 0, 0),
+         cwd="work", files=WALK_FILES, tree=WALK_TREE, status=-signal.SIGINT, fault="signal-after 2 INT",
+         windows=None))
 
 # Wine hands SIGINT to a Windows program as Ctrl-C. It is sent once the
 # first entry bears its new name, so the handler is in place; the run then
