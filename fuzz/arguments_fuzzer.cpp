@@ -23,6 +23,11 @@ bool IsFlag(const char* argument, bool shellExpandsWildcards) {
   return argument[0] == '/' && !(shellExpandsWildcards && std::strchr(argument + 1, '/') != nullptr);
 }
 
+char Letter(const char* flag) {
+  char letter = flag[1];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
 bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool shellExpandsWildcards) {
   if (line.empty()) return false;
   if (shellExpandsWildcards &&
@@ -34,13 +39,21 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
       "Can't truncate to zero characters\n",
       "Error: No files specified.\n",
       "Error: No flags specified, nothing to do.\n",
-      "Error: Too many /R, /D and /C flags, at most 20 can be given.\n",
       "Error: /C takes lower, upper, .lower or .upper.\n",
       "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n",
       "Undo can only be specified once\n",
   };
   for (const char* fixed : kFixed) {
     if (line == fixed) return true;
+  }
+  // The refusal of a 21st operation names /C where the command line holds one.
+  bool anyCaseChange = false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    anyCaseChange = anyCaseChange || (IsFlag(argv[i], shellExpandsWildcards) && Letter(argv[i]) == 'C');
+  }
+  if (line == (anyCaseChange ? "Error: Too many /R, /D and /C flags, at most 20 can be given.\n"
+                             : "Error: Too many /R and /D flags, at most 20 can be given.\n")) {
+    return true;
   }
   for (char letter : {'R', 'D', 'T', 'C', 'U'}) {
     if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
@@ -74,11 +87,6 @@ bool ReadsAs(const std::string& text, size_t at, const std::vector<char*>& argv,
     }
   }
   return false;
-}
-
-char Letter(const char* flag) {
-  char letter = flag[1];
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
 // The value of /C, read here by lowering its letters.

@@ -137,6 +137,7 @@ bool IsRefusal(const Line& line) {
       "Error: No files specified.",
       "Error: No flags specified, nothing to do.",
       "Error: More than one pattern given; quote the pattern so that the shell does not expand it.",
+      "Error: Too many /R and /D flags, at most 20 can be given.",
       "Error: Too many /R, /D and /C flags, at most 20 can be given.",
       "Error: /C takes lower, upper, .lower or .upper.",
       "Error: An argument holds characters that the console's code page cannot show.",
