@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cli/flag_table.h"
+#include "output/report_lines.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ bool AnyFlag(int argc, char** argv, bool shellExpandsWildcards, char letter) {
 // arrives. The refusal names /C only where the command line holds one.
 void PrintTooManyOperations(int argc, char** argv, bool shellExpandsWildcards, Output& out) {
   if (AnyFlag(argc, argv, shellExpandsWildcards, 'C')) {
-    Print(out, "Error: Too many /R, /D and /C flags, at most %d can be given.\n", {Number(kMaxOperations)});
+    Print(out, LineText(LineKind::kTooManyWithCaseChange), {Number(kMaxOperations)});
   } else {
-    Print(out, "Error: Too many /R and /D flags, at most %d can be given.\n", {Number(kMaxOperations)});
+    Print(out, LineText(LineKind::kTooManyOperations), {Number(kMaxOperations)});
   }
 }
 
@@ -62,7 +63,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     bool isFlag = IsFlag(argument, shellExpandsWildcards);
     if (flag != nullptr && valuesTaken < flag->values) {
       if (isFlag) {
-        Print(out, "Error: Expected argument for flag %c, found new flag.\n", {Letter(flag->letter)});
+        Print(out, LineText(LineKind::kFlagForValue), {Letter(flag->letter)});
         return false;
       }
       unsigned char letter = static_cast<unsigned char>(flag->letter);
@@ -79,7 +80,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     }
     if (!isFlag) {
       if (options->filePattern != nullptr) {
-        Print(out, "Error: Files are already specified as %s\n", {Text(options->filePattern)});
+        Print(out, LineText(LineKind::kPatternAlreadyGiven), {Text(options->filePattern)});
       }
       options->filePattern = argument;
       ++patternCount;
@@ -87,7 +88,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     }
     flag = FindFlag(FlagLetter(argument));
     if (flag == nullptr) {
-      Print(out, "Invalid flag: %s\n", {Text(argument)});
+      Print(out, LineText(LineKind::kInvalidFlag), {Text(argument)});
       return false;
     }
     seen[static_cast<unsigned char>(flag->letter)] = true;
@@ -99,7 +100,7 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
     if (flag->values == 0 && !flag->take(nullptr, 0, options, out)) return false;
   }
   if (flag != nullptr && valuesTaken < flag->values) {
-    Print(out, "Error: Expected argument for flag %c\n", {Letter(flag->letter)});
+    Print(out, LineText(LineKind::kFlagWithoutValue), {Letter(flag->letter)});
     return false;
   }
   if (const FlagRule* refused = FlagRefusedBesideAnother(seen)) {
@@ -109,15 +110,15 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
   bool undo = options->undoReport != nullptr;
   // An undo needs no pattern: without one it undoes every line of the report.
   if (options->filePattern == nullptr && !undo) {
-    Print(out, "Error: No files specified.\n");
+    Print(out, LineText(LineKind::kNoFiles));
     return false;
   }
   if (options->operationCount == 0 && options->truncateLength < 1 && !undo) {
-    Print(out, "Error: No flags specified, nothing to do.\n");
+    Print(out, LineText(LineKind::kNoFlags));
     return false;
   }
   if (shellExpandsWildcards && patternCount > 1) {
-    Print(out, "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n");
+    Print(out, LineText(LineKind::kSeveralPatterns));
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "cli/flag_table.h"
 
 #include "cli/truncate_number.h"
+#include "output/report_lines.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool TakeDelete(const char* value, int, RunOptions* options, Output&) {
 bool TakeCaseChange(const char* value, int, RunOptions* options, Output& out) {
   RenameOperation& slot = OpenSlot(options);
   if (!ReadCaseChange(value, &slot.caseChange)) {
-    Print(out, "Error: /C takes lower, upper, .lower or .upper.\n");
+    Print(out, LineText(LineKind::kCaseChangeValue));
     return false;
   }
   slot.kind = OperationKind::kChangeCase;
@@ -56,7 +57,7 @@ bool TakeCaseChange(const char* value, int, RunOptions* options, Output& out) {
 bool TakeTruncate(const char* value, int, RunOptions* options, Output& out) {
   options->truncateLength = DecimalValue(value);
   if (options->truncateLength < 1) {
-    Print(out, "Can't truncate to zero characters\n");
+    Print(out, LineText(LineKind::kTruncateToZero));
     return false;
   }
   return true;
@@ -81,12 +82,11 @@ const FlagRule kFlags[] = {
     {'R', 2, true, nullptr, "", nullptr, TakeReplace},
     {'D', 1, true, nullptr, "", nullptr, TakeDelete},
     {'C', 1, true, nullptr, "", nullptr, TakeCaseChange},
-    {'T', 1, false, "Truncate can only be specified once\n", "", nullptr, TakeTruncate},
+    {'T', 1, false, LineText(LineKind::kTruncateTwice), "", nullptr, TakeTruncate},
     {'L', 0, false, nullptr, "", nullptr, TakeListOnly},
     {'S', 0, false, nullptr, "", nullptr, TakeSubdirectories},
     // An undo replays a report; nothing of a rename's own may come with it.
-    {'U', 1, false, "Undo can only be specified once\n", "RDTCS",
-     "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n", TakeUndo},
+    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCS", LineText(LineKind::kUndoNotAlone), TakeUndo},
 };
 
 }  // namespace

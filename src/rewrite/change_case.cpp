@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "output/report_lines.h"
 #include "platform/platform.h"
 
 namespace {
@@ -29,6 +30,6 @@ bool ChangeCase(const char* source, char* result, CaseChange change, const CharM
   std::memcpy(result, source, start);
   if (platform.MapLetterCase(source + start, change.upper, result + start, kNameBufferSize - start)) return true;
   result[0] = 0;
-  Print(out, "Error: The new name is too long.\n");
+  Print(out, LineText(LineKind::kNameTooLong));
   return false;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/report_lines.h"
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
@@ -78,22 +79,22 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   NameExactness exactness = NameIsExact(name);
   if (exactness != NameExactness::kExact) {
     if (exactness == NameExactness::kNotShown) {
-      Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+      Print(out, LineText(LineKind::kNameNotShown));
     } else {
-      Print(out, "Error: The name holds characters that Windows does not allow in a file name.\n");
+      Print(out, LineText(LineKind::kNameNotAllowed));
     }
-    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+    Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
     ++counters.failed;
     return;
   }
   char result[kNameBufferSize];
   switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
     case EntryDecision::kRewriteFailed:
-      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, "%s does not need to be renamed\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:
@@ -104,7 +105,7 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
-  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(folder.c_str())});
+  Print(walk.out, LineText(LineKind::kFolderNotRead), {Text(folder.c_str())});
   ++walk.counters.foldersNotRead;
 }
 
@@ -189,14 +190,14 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {
-    Print(out, "Error: Out of memory.\n");
+    Print(out, LineText(LineKind::kOutOfMemory));
     return 1;
   }
   // A walk cut short cannot tell that nothing matches; its report says
   // that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted) {
-    Print(out, "No files matches %s\n", {Text(options.filePattern)});
+    Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
     return 0;
   }
   if (interrupted) PrintInterrupted(out, walk.notHandled);
