@@ -47,10 +47,43 @@ bool IsFixed(const char* form, const char* formEnd) {
   return std::memchr(form, '%', static_cast<size_t>(formEnd - form)) == nullptr;
 }
 
-}  // namespace
+// The forms as the reader meets them, line after line: where each first
+// line ends, and how long its fixed text before any field is, which most
+// lines differ from at once.
+struct FormShape {
+  const char* end;
+  size_t prefix;     // the fixed bytes before the first field
+  size_t shortest;   // the length of the shortest line of the form
+  bool fixed;        // no field: every line of the form is that long
+};
 
-bool LineFitsForm(const char* text, const char* line, size_t length) {
-  const char* formEnd = FirstLineEnd(text);
+struct FormShapes {
+  FormShape shapes[kLineFormCount];
+};
+
+const FormShapes& Shapes() {
+  static const FormShapes kShapes = [] {
+    FormShapes all;
+    for (size_t i = 0; i < kLineFormCount; ++i) {
+      const char* text = kLineForms[i].text;
+      const char* end = FirstLineEnd(text);
+      const void* field = std::memchr(text, '%', static_cast<size_t>(end - text));
+      FormShape& shape = all.shapes[i];
+      shape.end = end;
+      shape.prefix = static_cast<size_t>((field != nullptr ? static_cast<const char*>(field) : end) - text);
+      shape.fixed = field == nullptr;
+      shape.shortest = 0;
+      for (const char* p = text; p < end; ++p) {
+        if (p[0] == '%' && p + 1 < end) ++p;  // a field: one byte or more
+        ++shape.shortest;
+      }
+    }
+    return all;
+  }();
+  return kShapes;
+}
+
+bool FitsForm(const char* text, const char* formEnd, const char* line, size_t length) {
   const char* form = text;
   const char* at = line;
   const char* end = line + length;
@@ -67,6 +100,11 @@ bool LineFitsForm(const char* text, const char* line, size_t length) {
     }
     bool found = false;
     for (const char* from = at + 1; from <= end && !found; ++from) {
+      if (form < pieceEnd && form[0] != '%') {  // to the next place the fixed text may begin
+        const void* next = std::memchr(from, form[0], static_cast<size_t>(end - from));
+        if (next == nullptr) break;
+        from = static_cast<const char*>(next);
+      }
       const char* piece = form;
       const char* after = from;
       if (FitsPiece(piece, pieceEnd, after, end) && (pieceEnd < formEnd || after == end)) {
@@ -80,9 +118,21 @@ bool LineFitsForm(const char* text, const char* line, size_t length) {
   return at == end;
 }
 
+}  // namespace
+
+bool LineFitsForm(const char* text, const char* line, size_t length) {
+  return FitsForm(text, FirstLineEnd(text), line, length);
+}
+
 const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles) {
-  for (const LineForm& form : kLineForms) {
-    if ((roles & RoleBit(form.role)) != 0 && LineFitsForm(form.text, line, length)) return &form;
+  const FormShapes& shapes = Shapes();
+  for (size_t i = 0; i < kLineFormCount; ++i) {
+    const LineForm& form = kLineForms[i];
+    const FormShape& shape = shapes.shapes[i];
+    if ((roles & RoleBit(form.role)) == 0) continue;
+    if (length < shape.shortest || (shape.fixed && length != shape.shortest)) continue;
+    if (shape.prefix > 0 && (line[0] != form.text[0] || std::memcmp(line, form.text, shape.prefix) != 0)) continue;
+    if (FitsForm(form.text, shape.end, line, length)) return &form;
   }
   return nullptr;
 }
@@ -97,7 +147,8 @@ std::string_view RenameArrow() {
   static const std::string kArrow = [] {
     const char* text = LineText(LineKind::kRenamed);
     const char* first = std::strstr(text, "%s") + 2;
-    return std::string(first, std::strstr(first, "%s"));
+    const char* second = std::strstr(first, "%s");
+    return std::string(first, static_cast<size_t>(second - first));
   }();
   return kArrow;
 }

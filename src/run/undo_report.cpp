@@ -11,6 +11,8 @@
 // prints it: the command-line messages right after the banner, the
 // messages of a rewrite only before the failure line of their entry, the
 // summary only at the end. A line that breaks that order fits no form.
+// The forms, and the role that tells where each stands, are the table of
+// the report's lines that the printing code uses too.
 
 ReportRules MakeReportRules(const CharModel& model, const char* separators, char shownSeparator,
                             const std::string& banner) {
@@ -72,17 +74,16 @@ struct Line {
   size_t length;
 };
 
-// Where a line may stand, as the forms it may be.
+// Where a line may stand, as the forms it may be. A rename line is what
+// fits none of them, checked by its names rather than by its form.
 constexpr uint32_t kEntryRoles = RoleBit(LineRole::kRewriteMessage) | RoleBit(LineRole::kRewriteFailure) |
                                  RoleBit(LineRole::kEntry) | RoleBit(LineRole::kInterrupted) |
-                                 RoleBit(LineRole::kSummaryStart) | RoleBit(LineRole::kOutOfMemory) |
-                                 RoleBit(LineRole::kRename);
+                                 RoleBit(LineRole::kSummaryStart) | RoleBit(LineRole::kOutOfMemory);
 constexpr uint32_t kHeadRoles = kEntryRoles | RoleBit(LineRole::kRepeatedPattern) | RoleBit(LineRole::kNoEntries) |
                                 RoleBit(LineRole::kRefusal);
 constexpr uint32_t kFirstHeadRoles = kHeadRoles | RoleBit(LineRole::kPreview) | RoleBit(LineRole::kHelp);
 
-// The role of `line` among `roles`; a line of no form is read as a rename
-// line, which the reader then checks by its names.
+// The role of `line` among `roles`; a line of none is read as a rename line.
 LineRole RoleOfLine(const Line& line, uint32_t roles) {
   const LineForm* form = FormOfLine(line.text, line.length, roles);
   return form != nullptr ? form->role : LineRole::kRename;
