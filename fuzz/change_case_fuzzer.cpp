@@ -24,6 +24,7 @@
 
 #include "fuzz_support.h"
 #include "output/output.h"
+#include "output/report_lines.h"
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
 #include "run/entry_rewrite.h"
@@ -182,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CharModel& model = subject.platform->NameModel();
   std::string outcome, printed;
   const bool done = Changed(subject, source, change, &outcome, &printed);
-  Require(printed == (done ? "" : "Error: The new name is too long.\n"),
+  Require(printed == (done ? "" : LineText(LineKind::kNameTooLong)),
           "a refusal says that the new name is too long, an outcome that fits says nothing", detail);
 
   // The letters as the platform maps them with room to spare: the outcome

@@ -71,6 +71,13 @@ std::vector<std::string> MixedOperations(int count) {
 }
 
 const std::string kTooMany = "Error: Too many /R, /D and /C flags, at most 20 can be given.\n";
+const std::string kTooManyWithoutCase = "Error: Too many /R and /D flags, at most 20 can be given.\n";
+
+// `arguments` with `more` inserted before the pattern.
+std::vector<std::string> Before(std::vector<std::string> arguments, std::vector<std::string> more) {
+  arguments.insert(arguments.end() - 1, more.begin(), more.end());
+  return arguments;
+}
 const std::string kBadCaseValue = "Error: /C takes lower, upper, .lower or .upper.\n";
 
 // Named by the arguments, and by the shell where it is the Windows one.
@@ -105,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
-        RefusalCase{TwentyOneDeletes(), kTooMany},
+        // The refusal names /C only where one stands on the command line.
+        RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase},
+        RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase, false},
+        RefusalCase{Before(TwentyOneDeletes(), {"/R", "a", "b"}), kTooManyWithoutCase},
+        RefusalCase{Before(TwentyOneDeletes(), {"/C", "lower"}), kTooMany},
+        RefusalCase{Before(TwentyOneDeletes(), {"/c", "lower"}), kTooMany, false},
         // /C counts among the 20, wherever it stands, and is refused as its flag arrives.
         RefusalCase{MixedOperations(21), kTooMany},
         RefusalCase{[] {

@@ -1,9 +1,11 @@
 #include "cli/help.h"
 
+#include "output/report_lines.h"
+
 namespace {
 
 void PrintUsageHead(Output& out) {
-  Print(out, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n");
+  Print(out, LineText(LineKind::kUsage));
   Print(out,
         "  /R\tReplace the matching part of the filename\n"
         "  /D\tDelete the matching part of the filename\n"

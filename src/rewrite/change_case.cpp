@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/report_lines.h"
+
 namespace {
 
 // Where the extension starts: the last "." that begins a character, as a
@@ -27,6 +29,6 @@ bool ChangeCase(const char* source, char* result, CaseChange change, const CharM
   std::memcpy(result, source, start);
   if (MapLetters(letters, source + start, change.upper, result + start, kNameBufferSize - start)) return true;
   result[0] = 0;
-  Print(out, "Error: The new name is too long.\n");
+  Print(out, LineText(LineKind::kNameTooLong));
   return false;
 }

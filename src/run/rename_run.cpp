@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/report_lines.h"
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
@@ -79,22 +80,22 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   NameExactness exactness = NameIsExact(name);
   if (exactness != NameExactness::kExact) {
     if (exactness == NameExactness::kNotShown) {
-      Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+      Print(out, LineText(LineKind::kNameNotShown));
     } else {
-      Print(out, "Error: The name holds characters that Windows does not allow in a file name.\n");
+      Print(out, LineText(LineKind::kNameNotAllowed));
     }
-    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+    Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
     ++counters.failed;
     return;
   }
   char result[kNameBufferSize];
   switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
     case EntryDecision::kRewriteFailed:
-      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, "%s does not need to be renamed\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:
@@ -105,7 +106,7 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
-  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(folder.c_str())});
+  Print(walk.out, LineText(LineKind::kFolderNotRead), {Text(folder.c_str())});
   ++walk.counters.foldersNotRead;
 }
 
@@ -174,8 +175,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
   if (!folder.empty() && !search.StillAtItsPath()) {
-    Print(walk.out, "Warning: The folder %s was moved while it was renamed; its lines name it where it was.\n",
-          {Text(shownFolder.c_str())});
+    Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});
   }
   return !walk.outOfMemory;
 }
@@ -200,22 +200,17 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {
-    Print(out, "Error: Out of memory.\n");
+    Print(out, LineText(LineKind::kOutOfMemory));
     return 1;
   }
   // A walk cut short, or one that could not read a folder, cannot tell
   // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
-    Print(out, "No files matches %s\n", {Text(options.filePattern)});
+    Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
     return 0;
   }
-  if (interrupted && walk.notReached > 0) {
-    Print(out, "Interrupted: %d entries were not handled and %d folders were not reached.\n",
-          {Number(walk.notHandled), Number(walk.notReached)});
-  } else if (interrupted) {
-    PrintInterrupted(out, walk.notHandled);
-  }
+  if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
   return 0;
 }

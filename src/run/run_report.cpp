@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/report_lines.h"
+
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
   if (folder.empty()) return name;
   shown.assign(folder).append(name);
@@ -17,14 +19,14 @@ void RenameAndReport(DirectorySearch* search, const std::string& folder, const c
   const char* newName = ShownPath(folder, to, shownNew);
   std::string strandedAs;
   if (search != nullptr && search->Rename(from, to, strandedAs)) {
-    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
+    Print(out, LineText(LineKind::kRenamed), {Text(oldName), Text(newName)});
     ++counters.renamed;
     return;
   }
   if (outOfMemory) return;
   ++counters.failed;
   if (strandedAs.empty()) {
-    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
+    Print(out, LineText(LineKind::kUnableToRename), {Text(oldName), Text(newName)});
     return;
   }
   // One name where the entry is, or two, separated by a zero byte, where it
@@ -33,23 +35,28 @@ void RenameAndReport(DirectorySearch* search, const std::string& folder, const c
   const char* stranded = ShownPath(folder, strandedAs.c_str(), shownStranded);
   size_t second = std::strlen(strandedAs.c_str()) + 1;
   if (second < strandedAs.size()) {
-    Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+    Print(out, LineText(LineKind::kUnableNamedBoth),
           {Text(oldName), Text(newName), Text(stranded),
            Text(ShownPath(folder, strandedAs.c_str() + second, shownSecond))});
   } else {
-    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(oldName), Text(newName), Text(stranded)});
+    Print(out, LineText(LineKind::kUnableNamed), {Text(oldName), Text(newName), Text(stranded)});
   }
 }
 
-void PrintInterrupted(Output& out, int notHandled) {
-  Print(out, "Interrupted: %d entries were not handled.\n", {Number(notHandled)});
+void PrintInterrupted(Output& out, int notHandled, int notReached) {
+  if (notReached > 0) {
+    Print(out, LineText(LineKind::kInterruptedWithFolders), {Number(notHandled), Number(notReached)});
+    return;
+  }
+  Print(out, LineText(LineKind::kInterrupted), {Number(notHandled)});
 }
 
 void PrintSummary(Output& out, const RunCounters& counters) {
-  Print(out, "\n");
-  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
-  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
-  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
-  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
+  Print(out, LineText(LineKind::kSummaryStart));
+  Print(out, LineText(LineKind::kRenamedCount), {Number(counters.renamed)});
+  Print(out, LineText(LineKind::kNoNeedCount), {Number(counters.noNeed)});
+  Print(out, LineText(LineKind::kFailedCount), {Number(counters.failed)});
+  if (counters.foldersNotRead > 0) {
+    Print(out, LineText(LineKind::kFoldersNotReadCount), {Number(counters.foldersNotRead)});
+  }
 }
