@@ -122,6 +122,12 @@ class Platform {
   // The separator that a path relative to the walk's start is printed with.
   virtual char ShownSeparator() const = 0;
 
+  // True when a report may show a name that holds a line break as it is:
+  // where no entry can bear such a name (Windows), so that a new name with
+  // one fails as any other name the system refuses. False: an entry whose
+  // path or new name holds one is never renamed (see line_break_names.h).
+  virtual bool ReportsShowLineBreaks() const = 0;
+
   // True when the names of a directory are handled in byte order, so that
   // a report reads in order and a run's outcome never depends on the order
   // in which the file system keeps them; false: in the search's own order.

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
+#include "run/line_break_names.h"
 #include "run/name_list.h"
 #include "run/predicting_search.h"
 #include "run/run_report.h"
@@ -25,6 +26,8 @@ struct Walk {
   std::string shownOld{};     // an entry's path, kept so that its buffer is reused
   bool outOfMemory = false;   // the preview's record of its renames could not grow
   int notHandled = 0;         // entries of the directories read that a request to stop left
+  std::string shownMarked{};  // an entry's path with its line breaks as '?'
+  bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -73,6 +76,8 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
   const char* oldName = ShownPath(folder, name, walk.shownOld);
+  bool holdsLineBreak = !walk.lineBreaksShown && HoldsLineBreak(oldName);
+  if (holdsLineBreak) oldName = WithoutLineBreaks(oldName, walk.shownMarked);
   // Nothing may be renamed by a text that is not the entry's own name, nor
   // by a name that a path would take for another entry.
   NameExactness exactness = NameIsExact(name);
@@ -99,12 +104,20 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
+  if (holdsLineBreak || (!walk.lineBreaksShown && HoldsLineBreak(result))) {
+    Print(out, "Error: The name holds a line break, which a report cannot show.\n");
+    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+    ++counters.failed;
+    return;
+  }
   RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, walk.outOfMemory, out,
                   counters);
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
-  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(folder.c_str())});
+  std::string shown;
+  const char* text = walk.lineBreaksShown ? folder.c_str() : WithoutLineBreaks(folder.c_str(), shown);
+  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(text)});
   ++walk.counters.foldersNotRead;
 }
 
@@ -184,6 +197,7 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
+  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
   if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));

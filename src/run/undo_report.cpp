@@ -105,6 +105,7 @@ bool IsRewriteMessage(const Line& line) {
       "Error: Truncation length can't be zero or negative",
       "Error: The name holds characters that the console's code page cannot show.",
       "Error: The name holds characters that Windows does not allow in a file name.",
+      "Error: The name holds a line break, which a report cannot show.",
   };
   for (std::string_view message : kMessages) {
     if (Is(line, message)) return true;

@@ -109,10 +109,27 @@ bool MayTouch(const Undo& undo, const LineSplit& split) {
   return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName.c_str());
 }
 
+// The line's rename was undone already (by an undo cut short, say): its
+// old name is back and its new name free.
+bool UndoneAlready(DirectorySearch& search, const LineSplit& split) {
+  return !search.EntryExists(split.newName.c_str()) && search.EntryExists(split.oldName.c_str());
+}
+
+void PrintUndoneAlready(Undo& undo, const LineSplit& split) {
+  std::string shown;
+  Print(undo.out, "%s does not need to be renamed\n", {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  ++undo.counters.noNeed;
+}
+
 void UndoSplit(Undo& undo, const LineSplit& split) {
   static const bool kEnoughMemory = false;  // the undo's preview keeps no store that can run out
-  RenameAndReport(SearchOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
-                  split.oldName.c_str(), kEnoughMemory, undo.out, undo.counters);
+  DirectorySearch* search = SearchOf(undo.directories, split.folder);
+  if (search != nullptr && UndoneAlready(*search, split)) {
+    PrintUndoneAlready(undo, split);
+    return;
+  }
+  RenameAndReport(search, split.folder, split.newName.c_str(), split.oldName.c_str(), kEnoughMemory, undo.out,
+                  undo.counters);
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -122,19 +139,30 @@ void UndoSplit(Undo& undo, const LineSplit& split) {
 void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   SplitsOfLine(line, length, undo.rules, undo.splits);
   bool anyMayBeTouched = false;
-  int fitting = 0;
+  int fitting = 0, undone = 0;
   const LineSplit* fits = nullptr;
+  const LineSplit* undoneOne = nullptr;
   for (const LineSplit& split : undo.splits) {
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
     DirectorySearch* search = SearchOf(undo.directories, split.folder);
-    if (search != nullptr && search->EntryExists(split.newName.c_str()) &&
-        !search->EntryExists(split.oldName.c_str())) {
+    if (search == nullptr) continue;
+    bool newPresent = search->EntryExists(split.newName.c_str());
+    bool oldPresent = search->EntryExists(split.oldName.c_str());
+    if (newPresent && !oldPresent) {
       ++fitting;
       fits = &split;
+    } else if (!newPresent && oldPresent) {
+      ++undone;
+      undoneOne = &split;
     }
   }
   if (fitting == 1) {
     if (MayTouch(undo, *fits)) UndoSplit(undo, *fits);
+    return;
+  }
+  // Undone already by the one reading that the state fits.
+  if (fitting == 0 && undone == 1) {
+    if (MayTouch(undo, *undoneOne)) PrintUndoneAlready(undo, *undoneOne);
     return;
   }
   if (!anyMayBeTouched) return;

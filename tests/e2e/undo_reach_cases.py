@@ -1,0 +1,54 @@
+"""What the undo (/U) may touch: only entries that its report's run reached,
+reached again the way the walk reached them; and names that a report line
+could not show truthfully (a line break), which are never renamed.
+
+The undo cases give the report as a fixture file beside the directory
+`work`, so that the undo's exact report shows.
+"""
+
+from cases import BANNER, Case, Dir, summary
+
+REPORT = "../r.txt"
+LINE_BREAK = b"Error: The name holds a line break, which a report cannot show.\n"
+
+
+def report(*lines):
+    return BANNER + b"".join(line + b"\n" for line in lines)
+
+
+def undo_case(name, report_bytes, files, stdout, tree=None, args=(), **kwargs):
+    return Case("undo: " + name, ["/U", REPORT] + list(args), BANNER + stdout,
+                files={"r.txt": report_bytes, "work": Dir(files)}, cwd="work",
+                tree=None if tree is None else {"r.txt": report_bytes, "work": Dir(tree)}, **kwargs)
+
+
+# A file whose name reads as two rename lines, beside the entries that those
+# lines name.
+CRAFTED = "p -> q\nx -> y.JPG"
+BYSTANDERS = {CRAFTED: "crafted", "y.jpg": "user's y", "q": "user's q"}
+CRAFTED_REPORT = (LINE_BREAK + b"Error: Unable to rename p -> q?x -> y.JPG with the specified flags\n"
+                  b"q does not need to be renamed\ny.jpg does not need to be renamed\n" + summary(0, 2, 1))
+
+CASES = [
+    Case("line break: a name that reads as two report lines is never renamed", ["/C", ".lower", "*"],
+         BANNER + CRAFTED_REPORT, files=BYSTANDERS, tree=BYSTANDERS, preview=True, windows=None),
+    Case("line break: a folder's name holding one keeps its entries as they are",
+         ["/S", "/C", ".lower", "*"],
+         BANNER + LINE_BREAK + b"Error: Unable to rename s?d/A.JPG with the specified flags\n"
+         b"B.JPG -> B.jpg\ns?d does not need to be renamed\n" + summary(1, 1, 1),
+         files={"s\nd": Dir({"A.JPG": "a"}), "B.JPG": "b"}, tree={"s\nd": Dir({"A.JPG": "a"}), "B.jpg": "b"},
+         preview=True, windows=None),
+    Case("line break: a new name holding one is refused", ["/R", "a", "a\nb", "*"],
+         BANNER + LINE_BREAK + b"Error: Unable to rename a1 with the specified flags\n" + summary(0, 0, 1),
+         files={"a1": "1"}, tree={"a1": "1"}, windows=None),
+    undo_case("the report of a run past a crafted name renames no bystander",
+              BANNER + CRAFTED_REPORT, BYSTANDERS, summary(0, 0, 0), tree=BYSTANDERS, preview=True, windows=None),
+    # An undo cut short after its first lines (the last of the report): the
+    # folder is back, its entry not yet.
+    undo_case("a re-run after an undo cut short counts the lines undone as needing no rename",
+              report(b"a1 -> c1", b"d/a2 -> d/c2", b"d -> e", b"a3 -> c3") + summary(4, 0, 0),
+              {"c1": "1", "d": Dir({"c2": "2"}), "a3": "3"},
+              b"a3 does not need to be renamed\nd does not need to be renamed\nd/c2 -> d/a2\nc1 -> a1\n"
+              + summary(2, 2, 0),
+              tree={"a1": "1", "d": Dir({"a2": "2"}), "a3": "3"}, preview=True),
+]
