@@ -1,6 +1,7 @@
 #include "run/undo_run.h"
 
 #include <map>
+#include <new>
 #include <memory>
 #include <string>
 #include <utility>
@@ -202,13 +203,12 @@ int NotHandled(Undo& undo, const std::vector<RenameLine>& lines, size_t left) {
   return count;
 }
 
-}  // namespace
-
-int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
-    Print(out, "Error: Unable to read %s\n", {Text(path)});
+    // A request to stop while the report was read ends the undo at once.
+    if (!platform.StopRequested()) Print(out, "Error: Unable to read %s\n", {Text(path)});
     return 0;
   }
   std::u16string units;
@@ -251,4 +251,18 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
   PrintSummary(out, undo.counters);
   return 0;
+}
+
+}  // namespace
+
+int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+  // The standard containers tell of memory running out only by throwing:
+  // a report too large to hold (a device without end, a sparse file) is
+  // refused before anything is renamed.
+  try {
+    return UndoFromReport(options, bannerLine, platform, out);
+  } catch (const std::bad_alloc&) {
+    Print(out, "Error: Out of memory.\n");
+    return 1;
+  }
 }

@@ -17,6 +17,7 @@ import importlib
 import os
 import pty
 import pwd
+import resource
 import shutil
 import signal
 import stat
@@ -182,6 +183,8 @@ def signals_for(case):
             signal.signal(number, signal.SIG_DFL)
         for number in case.ignored_signals:
             signal.signal(number, signal.SIG_IGN)
+        if case.address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (case.address_space, case.address_space))
     return set_up
 
 

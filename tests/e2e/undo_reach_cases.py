@@ -6,6 +6,11 @@ The undo cases give the report as a fixture file beside the directory
 `work`, so that the undo's exact report shows.
 """
 
+import os
+import signal
+import tempfile
+import time
+
 from cases import BANNER, Case, Dir, summary
 
 REPORT = "../r.txt"
@@ -51,4 +56,51 @@ CASES = [
               b"a3 does not need to be renamed\nd does not need to be renamed\nd/c2 -> d/a2\nc1 -> a1\n"
               + summary(2, 2, 0),
               tree={"a1": "1", "d": Dir({"a2": "2"}), "a3": "3"}, preview=True),
+]
+
+# Reports that no memory holds, and one that never comes: outside the case's
+# directory, which the suite reads back whole afterwards.
+OUTSIDE = os.path.join(tempfile.gettempdir(), "quibr-e2e-undo-%d" % os.getpid())
+MEMORY_CAP = 256 << 20
+
+
+def make_sparse(runner, root):
+    with open(OUTSIDE, "wb") as f:
+        f.truncate(64 << 30)
+
+
+def make_fifo(runner, root):
+    os.mkfifo(OUTSIDE)
+
+
+def remove_outside(root):
+    if os.path.lexists(OUTSIDE):
+        os.unlink(OUTSIDE)
+
+
+def after(seconds):
+    """interrupt_when: true once `seconds` have passed since the first call."""
+    start = []
+
+    def when(cwd):
+        if not start:
+            start.append(time.monotonic())
+        return time.monotonic() - start[0] >= seconds
+    return when
+
+
+OUT_OF_MEMORY = BANNER + b"Error: Out of memory.\n"
+SIXTEEN_MB_OF_ARROWS = BANNER + b" -> " * (4 << 20) + b"\n"
+
+CASES += [
+    undo_case("a line of 16 MB of arrows is read in bounded time", SIXTEEN_MB_OF_ARROWS, {"a": "a"},
+              b"Error: Line 3 of ../r.txt is not a line of a report; nothing was renamed.\n"),
+    Case("undo: /dev/zero as the report runs out of memory and renames nothing", ["/U", "/dev/zero"],
+         OUT_OF_MEMORY, status=1, files={"c1": "1"}, address_space=MEMORY_CAP, windows=None),
+    Case("undo: a sparse file of 64 GB as the report runs out of memory and renames nothing", ["/U", OUTSIDE],
+         OUT_OF_MEMORY, status=1, files={"c1": "1"}, address_space=MEMORY_CAP, prepare=make_sparse,
+         cleanup=remove_outside, windows=None),
+    Case("undo: a stop request while it waits for a FIFO that nobody writes to ends it", ["/U", OUTSIDE],
+         BANNER, status=-signal.SIGINT, files={"c1": "1"}, prepare=make_fifo, cleanup=remove_outside,
+         interrupt_when=after(0.3), windows=None),
 ]
