@@ -84,6 +84,13 @@ class DirectorySearch {
   // The same pattern's search in the subdirectory `index` of the names that
   // ReadSubdirectories gave last; nullptr when it cannot be opened.
   virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) = 0;
+
+  // The same pattern's search in the subdirectory that bears exactly the
+  // name `name` now, entered by the rules by which a walk enters one (no
+  // link or reparse point, no other device or mount point, no hidden
+  // directory); nullptr when there is none or it is not entered. The undo
+  // reaches each folder of its report so, a part at a time from the start.
+  virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) = 0;
 };
 
 class Platform {

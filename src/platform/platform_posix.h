@@ -107,6 +107,14 @@ RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char
 // `namePattern`; nullptr when the directory cannot be opened.
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern);
 
+// posix_folder_path.cpp: a folder entered as a walk enters one.
+
+// Opens the directory `name` of the directory `dirFd` by that exact name:
+// never a symbolic link, a directory on another device than `startDevice`
+// or the root of another mount, a hidden directory (a name that begins with
+// "."); -1 when it cannot be so entered.
+int EnterFolderAt(int dirFd, const char* name, dev_t startDevice);
+
 // posix_letter_case.cpp: the letters of /C.
 
 // Platform::MapLetterCase in the process's locale, whose character model is

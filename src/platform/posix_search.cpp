@@ -161,6 +161,16 @@ class PosixSearch : public DirectorySearch {
     return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, startDevice_));
   }
 
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    int fd = EnterFolderAt(dirfd(dir_), name, startDevice_);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (dir == nullptr) {
+      if (fd >= 0) close(fd);
+      return nullptr;
+    }
+    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, startDevice_));
+  }
+
  private:
   static constexpr size_t kMostNamesHeld = 256 * 1024;
 

@@ -40,6 +40,10 @@ class Predicting : public DirectorySearch {
     std::unique_ptr<DirectorySearch> subdirectory = search_->OpenSubdirectory(index);
     return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
   }
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    std::unique_ptr<DirectorySearch> subdirectory = search_->EnterSubdirectory(name);
+    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
+  }
 
  private:
   std::unique_ptr<DirectorySearch> search_;

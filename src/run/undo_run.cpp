@@ -35,9 +35,13 @@ Target TargetOf(const char* pattern, const ReportRules& rules) {
 
 // The searches of the directories the lines name. One search is open at a
 // time, kept for the lines that follow in the same directory: a directory
-// is opened again by its path when the undo comes back to it, so that a
-// directory renamed meanwhile is the one its lines name now. The search's
-// own pattern does not matter: the undo never lists a directory.
+// is reached again when the undo comes back to it, so that a directory
+// renamed meanwhile is the one its lines name now. It is reached as the
+// walk reached it, from the start a part at a time, each part entered by
+// its exact name (DirectorySearch::EnterSubdirectory), so that no link, no
+// mount and no hidden folder put since in a part's place leads the undo
+// elsewhere, and a path of any length is reached. The search's own pattern
+// does not matter: the undo never lists a directory.
 struct Directories {
   Platform& platform;
   const Target& target;
@@ -51,8 +55,23 @@ struct Directories {
   std::map<std::string, ForeseenNames> foreseen;
 };
 
+std::unique_ptr<DirectorySearch> OpenStart(Directories& directories) {
+  return directories.platform.OpenSearch((directories.target.start + "*").c_str());
+}
+
 std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {
-  return directories.platform.OpenSearch((directories.target.start + folder + "*").c_str());
+  const CharModel& model = *directories.rules.model;
+  char separator = directories.rules.shownSeparator;
+  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
+  std::string part;
+  const char* partStart = folder.c_str();
+  for (const char* p = partStart; *p != 0 && search != nullptr; p += CharLength(model, p)) {
+    if (*p != separator) continue;
+    part.assign(partStart, p);
+    partStart = p + 1;
+    search = search->EnterSubdirectory(part.c_str());
+  }
+  return search;
 }
 
 // A preview cannot open a directory by the path that a foreseen rename
@@ -61,8 +80,8 @@ std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std:
 std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder) {
   const CharModel& model = *directories.rules.model;
   char separator = directories.rules.shownSeparator;
-  std::string onDisk, identity, key, part, partOnDisk;
-  std::unique_ptr<DirectorySearch> search = OpenFolder(directories, onDisk);
+  std::string identity, key, part, partOnDisk;
+  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
   const char* text = folder.c_str();
   const char* partStart = text;
   for (const char* p = text; *p != 0 && search != nullptr; p += CharLength(model, p)) {
@@ -76,8 +95,7 @@ std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, co
     }
     search->NameKey(partOnDisk.c_str(), key);
     identity.append(std::to_string(key.size())).append(1, ':').append(key);
-    onDisk.append(partOnDisk).append(1, separator);
-    search = OpenFolder(directories, onDisk);
+    search = search->EnterSubdirectory(partOnDisk.c_str());
   }
   if (search == nullptr) return nullptr;
   return UndoPreviewSearch(std::move(search), directories.foreseen[identity]);
