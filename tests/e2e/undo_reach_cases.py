@@ -59,7 +59,7 @@ CASES = [
               {"c1": "1", "d": Dir({"c2": "2"}), "a3": "3"},
               b"a3 does not need to be renamed\nd does not need to be renamed\nd/c2 -> d/a2\nc1 -> a1\n"
               + summary(2, 2, 0),
-              tree={"a1": "1", "d": Dir({"a2": "2"}), "a3": "3"}, preview=True),
+              tree={"a1": "1", "d": Dir({"a2": "2"}), "a3": "3"}, preview=True, windows=None),
 ]
 
 # Reports that no memory holds, and one that never comes: outside the case's
