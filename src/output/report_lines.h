@@ -44,6 +44,7 @@ enum class LineKind : uint8_t {
   kTruncationNotPositive,
   kNameNotShown,
   kNameNotAllowed,
+  kNameHoldsLineBreak,
   kUnableWithFlags,
   kUnableNamedBoth,
   kUnableNamed,
@@ -109,6 +110,8 @@ inline constexpr LineForm kLineForms[] = {
      "Error: The name holds characters that the console's code page cannot show.\n"},
     {LineKind::kNameNotAllowed, LineRole::kRewriteMessage,
      "Error: The name holds characters that Windows does not allow in a file name.\n"},
+    {LineKind::kNameHoldsLineBreak, LineRole::kRewriteMessage,
+     "Error: The name holds a line break, which a report cannot show.\n"},
     {LineKind::kUnableWithFlags, LineRole::kRewriteFailure, "Error: Unable to rename %s with the specified flags\n"},
 
     {LineKind::kUnableNamedBoth, LineRole::kEntry,

@@ -91,6 +91,13 @@ class DirectorySearch {
   // search that renames by path, not through the open directory, is always
   // where its path leads.
   virtual bool StillAtItsPath() { return true; }
+
+  // The same pattern's search in the subdirectory that bears exactly the
+  // name `name` now, entered by the rules by which a walk enters one (no
+  // link or reparse point, no other device or mount point, no hidden
+  // directory); nullptr when there is none or it is not entered. The undo
+  // reaches each folder of its report so, a part at a time from the start.
+  virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) = 0;
 };
 
 class Platform {
@@ -128,6 +135,12 @@ class Platform {
 
   // The separator that a path relative to the walk's start is printed with.
   virtual char ShownSeparator() const = 0;
+
+  // True when a report may show a name that holds a line break as it is:
+  // where no entry can bear such a name (Windows), so that a new name with
+  // one fails as any other name the system refuses. False: an entry whose
+  // path or new name holds one is never renamed (see line_break_names.h).
+  virtual bool ReportsShowLineBreaks() const = 0;
 
   // True when the names of a directory are handled in byte order, so that
   // a report reads in order and a run's outcome never depends on the order

@@ -34,6 +34,8 @@ class PosixPlatform : public Platform {
 
   char ShownSeparator() const override { return '/'; }
 
+  bool ReportsShowLineBreaks() const override { return false; }
+
   bool NamesInByteOrder() const override { return true; }
 
   void CatchSignals() override { CatchStopSignals(); }

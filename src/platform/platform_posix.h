@@ -167,7 +167,9 @@ bool MapLetterCaseInLocale(const CharModel& model, const char* text, bool upper,
 
 // posix_report.cpp: what the undo reads.
 
-// Reads the file `path` to its end; false when it cannot be opened or read.
+// Reads the file `path` to its end; false when it cannot be opened or read,
+// or when a request to stop came first (a FIFO that nobody writes to is
+// left at once).
 bool ReadWholeFileAt(const char* path, std::string& bytes);
 
 // `units` (UTF-16) in the locale's encoding, the C locale's read as UTF-8;
@@ -177,6 +179,10 @@ bool LocaleTextOfUtf16(const std::u16string& units, std::string& text);
 // posix_signals.cpp: requests to stop.
 
 void CatchStopSignals();
+// From here on a request to stop breaks off a wait for a device, a pipe or
+// a FIFO (the call fails with EINTR) instead of the wait going on; false
+// sets it back.
+void InterruptWaitsOnStop(bool interrupt);
 bool StopSignalNoted();
 // Ends the process as the noted signal would have; returns when none was.
 void EndByNotedStopSignal();

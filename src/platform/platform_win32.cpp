@@ -102,6 +102,7 @@ class Win32Platform : public Platform {
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
 
   char ShownSeparator() const override { return '\\'; }
+  bool ReportsShowLineBreaks() const override { return true; }
 
   // The order of the system's search: NTFS keeps names sorted already.
   bool NamesInByteOrder() const override { return false; }

@@ -13,27 +13,50 @@
 
 #include "platform/platform_posix.h"
 
-bool ReadWholeFileAt(const char* path, std::string& bytes) {
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+namespace {
+
+// Closes the file however its reading ends, memory running out included.
+struct OpenFile {
+  int fd;
+  ~OpenFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+bool ReadUntilStopped(const char* path, std::string& bytes) {
+  OpenFile file{-1};
+  while (!StopSignalNoted() && (file.fd = open(path, O_RDONLY | O_CLOEXEC)) < 0) {
+    if (errno != EINTR) return false;
+  }
+  if (file.fd < 0) return false;
   bytes.clear();
   // Read into room made once, so that a large report is not copied as it grows.
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+  if (fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.reserve(static_cast<size_t>(st.st_size));
+  }
   char block[64 * 1024];
-  bool complete = true;
-  for (;;) {
-    ssize_t got = read(fd, block, sizeof block);
-    if (got == 0) break;
+  while (!StopSignalNoted()) {
+    ssize_t got = read(file.fd, block, sizeof block);
+    if (got == 0) return true;
     if (got < 0) {
       if (errno == EINTR) continue;
-      complete = false;  // a directory gives EISDIR here
-      break;
+      return false;  // a directory gives EISDIR here
     }
     bytes.append(block, static_cast<size_t>(got));
   }
-  close(fd);
-  return complete;
+  return false;
+}
+
+}  // namespace
+
+bool ReadWholeFileAt(const char* path, std::string& bytes) {
+  // Opening a FIFO waits for a writer, and reading it for its bytes.
+  InterruptWaitsOnStop(true);
+  struct Restore {
+    ~Restore() { InterruptWaitsOnStop(false); }
+  } restore;
+  return ReadUntilStopped(path, bytes);
 }
 
 namespace {

@@ -152,12 +152,27 @@ class PosixSearch : public DirectorySearch {
     return true;
   }
 
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
+    return OpenByName(subdirectories_[index]);
+  }
+
+  // The renames act through the open folder, wherever it is now.
+  bool StillAtItsPath() override { return StillOnItsPath(step_); }
+
+  // A folder of the undo's report, entered by its exact name by the walk's
+  // own rules; a hidden name is not one that the walk entered.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    if (name[0] == 0 || name[0] == '.' || std::strchr(name, '/') != nullptr) return nullptr;
+    return OpenByName(name);
+  }
+
+ private:
   // Opened without following a link that took the directory's place since
   // it was read, and refused if a mount or a folder on the path did.
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
-    int fd = openat(dirfd(dir_), subdirectories_[index].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name) {
+    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    WalkStep step{&step_, dirfd(dir_), subdirectories_[index]};
+    WalkStep step{&step_, dirfd(dir_), name};
     DIR* dir = MayEnterOpened(fd, start_, step_, step) ? fdopendir(fd) : nullptr;
     if (dir == nullptr) {
       close(fd);
@@ -166,10 +181,6 @@ class PosixSearch : public DirectorySearch {
     return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, start_, std::move(step)));
   }
 
-  // The renames act through the open folder, wherever it is now.
-  bool StillAtItsPath() override { return StillOnItsPath(step_); }
-
- private:
   static constexpr size_t kMostNamesHeld = 256 * 1024;
 
   // Keeps `name` when it matches, for NextName; false once the names kept

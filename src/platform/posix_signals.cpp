@@ -12,25 +12,37 @@ namespace {
 // The first request to stop that arrived, 0 while none has.
 volatile sig_atomic_t stopSignal = 0;
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+bool caught[3] = {};  // which of kStopSignals have the handler
+
 void NoteStopRequest(int signal) {
   if (stopSignal == 0) stopSignal = signal;
+}
+
+void NoteStopRequests(bool restart) {
+  struct sigaction note = {};
+  note.sa_handler = NoteStopRequest;
+  sigemptyset(&note.sa_mask);
+  note.sa_flags = restart ? SA_RESTART : 0;
+  for (int i = 0; i < 3; ++i) {
+    if (caught[i]) sigaction(kStopSignals[i], &note, nullptr);
+  }
 }
 
 }  // namespace
 
 void CatchStopSignals() {
   signal(SIGPIPE, SIG_IGN);  // a write to a closed pipe only fails
-  struct sigaction note = {};
-  note.sa_handler = NoteStopRequest;
-  sigemptyset(&note.sa_mask);
-  note.sa_flags = SA_RESTART;  // a write or a rename under way goes on
-  for (int stop : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int i = 0; i < 3; ++i) {
     // A signal ignored from the start stays ignored, as nohup and a
     // background job expect.
     struct sigaction before;
-    if (sigaction(stop, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(stop, &note, nullptr);
+    caught[i] = sigaction(kStopSignals[i], nullptr, &before) == 0 && before.sa_handler != SIG_IGN;
   }
+  NoteStopRequests(true);  // a write or a rename under way goes on
 }
+
+void InterruptWaitsOnStop(bool interrupt) { NoteStopRequests(!interrupt); }
 
 bool StopSignalNoted() { return stopSignal != 0; }
 

@@ -333,6 +333,14 @@ class Win32Search : public DirectorySearch {
                          startVolume_);
   }
 
+  // The name as given, below the search's own \\?\ path: no part of it is
+  // rewritten by the system's path rules.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    std::wstring wide;
+    if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide))) return nullptr;
+    return OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true);
+  }
+
  private:
   // The search starts on the first name asked for.
   bool NextFound() {

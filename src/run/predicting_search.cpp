@@ -41,6 +41,10 @@ class Predicting : public DirectorySearch {
     return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
   }
   bool StillAtItsPath() override { return search_->StillAtItsPath(); }
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    std::unique_ptr<DirectorySearch> subdirectory = search_->EnterSubdirectory(name);
+    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
+  }
 
  private:
   std::unique_ptr<DirectorySearch> search_;

@@ -8,6 +8,7 @@
 #include "output/report_lines.h"
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
+#include "run/line_break_names.h"
 #include "run/name_list.h"
 #include "run/predicting_search.h"
 #include "run/run_report.h"
@@ -27,6 +28,8 @@ struct Walk {
   bool outOfMemory = false;   // the preview's record of its renames could not grow
   int notHandled = 0;         // entries of the directories read that a request to stop left
   int notReached = 0;         // subdirectories listed that a request to stop left unentered
+  std::string shownMarked{};  // an entry's path with its line breaks as '?'
+  bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -75,6 +78,8 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
   const char* oldName = ShownPath(folder, name, walk.shownOld);
+  bool holdsLineBreak = !walk.lineBreaksShown && HoldsLineBreak(oldName);
+  if (holdsLineBreak) oldName = WithoutLineBreaks(oldName, walk.shownMarked);
   // Nothing may be renamed by a text that is not the entry's own name, nor
   // by a name that a path would take for another entry.
   NameExactness exactness = NameIsExact(name);
@@ -101,12 +106,20 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
+  if (holdsLineBreak || (!walk.lineBreaksShown && HoldsLineBreak(result))) {
+    Print(out, LineText(LineKind::kNameHoldsLineBreak));
+    Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
+    ++counters.failed;
+    return;
+  }
   RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, walk.outOfMemory, out,
                   counters);
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
-  Print(walk.out, LineText(LineKind::kFolderNotRead), {Text(folder.c_str())});
+  std::string shown;
+  const char* text = walk.lineBreaksShown ? folder.c_str() : WithoutLineBreaks(folder.c_str(), shown);
+  Print(walk.out, LineText(LineKind::kFolderNotRead), {Text(text)});
   ++walk.counters.foldersNotRead;
 }
 
@@ -195,6 +208,7 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
+  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
   if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));

@@ -63,6 +63,10 @@ class UndoPreview : public DirectorySearch {
   // The undo opens each directory by its path, never by a walk.
   bool ReadSubdirectories(std::vector<std::string>& names) override { return search_->ReadSubdirectories(names); }
   std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t) override { return nullptr; }
+  // By the name on disk; the undo wraps the search it reaches so.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    return search_->EnterSubdirectory(name);
+  }
 
  private:
   // An entry bears `name` now: one that a foreseen rename gave it, or the

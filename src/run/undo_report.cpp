@@ -186,12 +186,36 @@ size_t NextArrow(const char* line, size_t length, size_t from) {
   return length;
 }
 
+// Passes over the arrows of a line, in order, that cannot part it because
+// one of the two names would be longer than any name: each is told by where
+// the last separator byte before it lies, found by one pass over the line,
+// so that a long line with many arrows is not read whole for each of them.
+// A separator byte inside a character only makes the bound looser.
+struct ArrowSieve {
+  size_t scanned = 0;         // the bytes before this were looked at
+  size_t afterSeparator = 0;  // just after the last separator byte among them (0: none)
+};
+
+bool MayPart(ArrowSieve& sieve, const char* line, size_t length, size_t arrow, const ReportRules& rules) {
+  for (; sieve.scanned < arrow; ++sieve.scanned) {
+    if (rules.separators[static_cast<unsigned char>(line[sieve.scanned])]) sieve.afterSeparator = sieve.scanned + 1;
+  }
+  // The old name begins at `afterSeparator` at the latest, and the new name
+  // after a folder of the same length.
+  size_t latest = sieve.afterSeparator;
+  return arrow - latest < kNameBufferSize && length < arrow + kArrowLength + latest + kNameBufferSize;
+}
+
 // The number of readings of a rename line and the arrow of the first.
 size_t CountSplits(const Line& line, const ReportRules& rules, size_t* firstArrow) {
   size_t count = 0, folderLength;
+  ArrowSieve sieve;
   for (size_t at = NextArrow(line.text, line.length, 0); at < line.length;
        at = NextArrow(line.text, line.length, at + 1)) {
-    if (!SplitFits(line.text, line.length, at, rules, &folderLength)) continue;
+    if (!MayPart(sieve, line.text, line.length, at, rules) ||
+        !SplitFits(line.text, line.length, at, rules, &folderLength)) {
+      continue;
+    }
     if (count++ == 0) *firstArrow = at;
   }
   return count;
@@ -336,8 +360,9 @@ bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& r
 void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits) {
   splits.clear();
   LineSplit split;
+  ArrowSieve sieve;
   for (size_t at = NextArrow(line, length, 0); at < length; at = NextArrow(line, length, at + 1)) {
-    if (SplitAt(line, length, at, rules, split)) splits.push_back(split);
+    if (MayPart(sieve, line, length, at, rules) && SplitAt(line, length, at, rules, split)) splits.push_back(split);
   }
 }
 

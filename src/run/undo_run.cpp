@@ -1,6 +1,7 @@
 #include "run/undo_run.h"
 
 #include <map>
+#include <new>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,9 +36,13 @@ Target TargetOf(const char* pattern, const ReportRules& rules) {
 
 // The searches of the directories the lines name. One search is open at a
 // time, kept for the lines that follow in the same directory: a directory
-// is opened again by its path when the undo comes back to it, so that a
-// directory renamed meanwhile is the one its lines name now. The search's
-// own pattern does not matter: the undo never lists a directory.
+// is reached again when the undo comes back to it, so that a directory
+// renamed meanwhile is the one its lines name now. It is reached as the
+// walk reached it, from the start a part at a time, each part entered by
+// its exact name (DirectorySearch::EnterSubdirectory), so that no link, no
+// mount and no hidden folder put since in a part's place leads the undo
+// elsewhere, and a path of any length is reached. The search's own pattern
+// does not matter: the undo never lists a directory.
 struct Directories {
   Platform& platform;
   const Target& target;
@@ -46,13 +51,34 @@ struct Directories {
   bool anyOpen = false;
   std::string openFolder;
   std::unique_ptr<DirectorySearch> search;
+  // The folders above the open one, each held open while a folder below it
+  // is: a folder is entered from the one above it, which must stay what it
+  // was entered from.
+  std::vector<std::unique_ptr<DirectorySearch>> above;
   // The preview's foreseen names of each directory it has touched, for the
   // whole undo, by the directory's path on disk (its names' keys).
   std::map<std::string, ForeseenNames> foreseen;
 };
 
+std::unique_ptr<DirectorySearch> OpenStart(Directories& directories) {
+  return directories.platform.OpenSearch((directories.target.start + "*").c_str());
+}
+
 std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {
-  return directories.platform.OpenSearch((directories.target.start + folder + "*").c_str());
+  const CharModel& model = *directories.rules.model;
+  char separator = directories.rules.shownSeparator;
+  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
+  std::string part;
+  const char* partStart = folder.c_str();
+  for (const char* p = partStart; *p != 0 && search != nullptr; p += CharLength(model, p)) {
+    if (*p != separator) continue;
+    part.assign(partStart, p);
+    partStart = p + 1;
+    std::unique_ptr<DirectorySearch> below = search->EnterSubdirectory(part.c_str());
+    directories.above.push_back(std::move(search));
+    search = std::move(below);
+  }
+  return search;
 }
 
 // A preview cannot open a directory by the path that a foreseen rename
@@ -61,8 +87,8 @@ std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std:
 std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder) {
   const CharModel& model = *directories.rules.model;
   char separator = directories.rules.shownSeparator;
-  std::string onDisk, identity, key, part, partOnDisk;
-  std::unique_ptr<DirectorySearch> search = OpenFolder(directories, onDisk);
+  std::string identity, key, part, partOnDisk;
+  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
   const char* text = folder.c_str();
   const char* partStart = text;
   for (const char* p = text; *p != 0 && search != nullptr; p += CharLength(model, p)) {
@@ -76,8 +102,9 @@ std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, co
     }
     search->NameKey(partOnDisk.c_str(), key);
     identity.append(std::to_string(key.size())).append(1, ':').append(key);
-    onDisk.append(partOnDisk).append(1, separator);
-    search = OpenFolder(directories, onDisk);
+    std::unique_ptr<DirectorySearch> below = search->EnterSubdirectory(partOnDisk.c_str());
+    directories.above.push_back(std::move(search));
+    search = std::move(below);
   }
   if (search == nullptr) return nullptr;
   return UndoPreviewSearch(std::move(search), directories.foreseen[identity]);
@@ -87,6 +114,7 @@ std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, co
 DirectorySearch* SearchOf(Directories& directories, const std::string& folder) {
   if (directories.anyOpen && folder == directories.openFolder) return directories.search.get();
   directories.search.reset();
+  directories.above.clear();
   directories.anyOpen = true;
   directories.openFolder = folder;
   directories.search =
@@ -110,10 +138,27 @@ bool MayTouch(const Undo& undo, const LineSplit& split) {
   return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName.c_str());
 }
 
+// The line's rename was undone already (by an undo cut short, say): its
+// old name is back and its new name free.
+bool UndoneAlready(DirectorySearch& search, const LineSplit& split) {
+  return !search.EntryExists(split.newName.c_str()) && search.EntryExists(split.oldName.c_str());
+}
+
+void PrintUndoneAlready(Undo& undo, const LineSplit& split) {
+  std::string shown;
+  Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  ++undo.counters.noNeed;
+}
+
 void UndoSplit(Undo& undo, const LineSplit& split) {
   static const bool kEnoughMemory = false;  // the undo's preview keeps no store that can run out
-  RenameAndReport(SearchOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
-                  split.oldName.c_str(), kEnoughMemory, undo.out, undo.counters);
+  DirectorySearch* search = SearchOf(undo.directories, split.folder);
+  if (search != nullptr && UndoneAlready(*search, split)) {
+    PrintUndoneAlready(undo, split);
+    return;
+  }
+  RenameAndReport(search, split.folder, split.newName.c_str(), split.oldName.c_str(), kEnoughMemory, undo.out,
+                  undo.counters);
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -123,19 +168,30 @@ void UndoSplit(Undo& undo, const LineSplit& split) {
 void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   SplitsOfLine(line, length, undo.rules, undo.splits);
   bool anyMayBeTouched = false;
-  int fitting = 0;
+  int fitting = 0, undone = 0;
   const LineSplit* fits = nullptr;
+  const LineSplit* undoneOne = nullptr;
   for (const LineSplit& split : undo.splits) {
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
     DirectorySearch* search = SearchOf(undo.directories, split.folder);
-    if (search != nullptr && search->EntryExists(split.newName.c_str()) &&
-        !search->EntryExists(split.oldName.c_str())) {
+    if (search == nullptr) continue;
+    bool newPresent = search->EntryExists(split.newName.c_str());
+    bool oldPresent = search->EntryExists(split.oldName.c_str());
+    if (newPresent && !oldPresent) {
       ++fitting;
       fits = &split;
+    } else if (!newPresent && oldPresent) {
+      ++undone;
+      undoneOne = &split;
     }
   }
   if (fitting == 1) {
     if (MayTouch(undo, *fits)) UndoSplit(undo, *fits);
+    return;
+  }
+  // Undone already by the one reading that the state fits.
+  if (fitting == 0 && undone == 1) {
+    if (MayTouch(undo, *undoneOne)) PrintUndoneAlready(undo, *undoneOne);
     return;
   }
   if (!anyMayBeTouched) return;
@@ -175,13 +231,12 @@ int NotHandled(Undo& undo, const std::vector<RenameLine>& lines, size_t left) {
   return count;
 }
 
-}  // namespace
-
-int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
-    Print(out, LineText(LineKind::kReportUnreadable), {Text(path)});
+    // A request to stop while the report was read ends the undo at once.
+    if (!platform.StopRequested()) Print(out, LineText(LineKind::kReportUnreadable), {Text(path)});
     return 0;
   }
   std::u16string units;
@@ -224,4 +279,18 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
   PrintSummary(out, undo.counters);
   return 0;
+}
+
+}  // namespace
+
+int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+  // The standard containers tell of memory running out only by throwing:
+  // a report too large to hold (a device without end, a sparse file) is
+  // refused before anything is renamed.
+  try {
+    return UndoFromReport(options, bannerLine, platform, out);
+  } catch (const std::bad_alloc&) {
+    Print(out, LineText(LineKind::kOutOfMemory));
+    return 1;
+  }
 }

@@ -144,6 +144,18 @@ TEST(UndoRun, WhatChangedSinceFailsAndNothingIsReplaced) {
   EXPECT_EQ(Tree(platform.directory), "a1\na2\nc2\nmoved\n");
 }
 
+// An undo cut short leaves lines undone: their old name is back and their
+// new one free, so a second undo counts them as needing no rename.
+TEST(UndoRun, ALineUndoneAlreadyNeedsNoRename) {
+  FakePlatform platform;
+  platform.directory = Folder("", {"a1", "a2", "c3"}, {Folder("d", {"a4"})});
+  platform.files["r"] = kBanner + "a1 -> c1\na2 -> c2\na3 -> c3\nd/a4 -> d/c4\n" + Summary(4, 0, 0);
+  EXPECT_EQ(Undo(platform, UndoOptions("r")),
+            "d/a4 does not need to be renamed\nc3 -> a3\na2 does not need to be renamed\n"
+            "a1 does not need to be renamed\n" + Summary(1, 3, 0));
+  EXPECT_EQ(Tree(platform.directory), "a1\na2\na3\nd\n  a4\n");
+}
+
 // The pattern's directory part is where the report's paths start; its last
 // part must match the name the entry bears now, after the arrow.
 TEST(UndoRun, ThePatternNarrowsTheUndo) {
@@ -180,9 +192,13 @@ TEST(UndoRun, ANameHoldingTheArrow) {
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
             "Error: Unable to tell the two names apart in a -> b -> x -> b\n" + Summary(0, 0, 1));
   // None fits.
-  platform.directory.entries = {"a -> b"};
+  platform.directory.entries = {"q"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
             "Error: Unable to tell the two names apart in a -> b -> x -> b\n" + Summary(0, 0, 1));
+  // One reading was undone already: its old name is back, its new one free.
+  platform.directory.entries = {"a -> b"};
+  EXPECT_EQ(Undo(platform, UndoOptions("r")), "a -> b does not need to be renamed\n" + Summary(0, 1, 0));
+  EXPECT_EQ(Tree(platform.directory), "a -> b\n");
   // No reading's new name matches the pattern: not the undo's to touch.
   platform.directory.entries = {"x -> b"};
   EXPECT_EQ(Undo(platform, UndoOptions("r", "q*")), Summary(0, 0, 0));
@@ -258,6 +274,8 @@ TEST(UndoRun, PreviewPrintsTheUndosReport) {
        kBanner + "a1/a2 -> a1/c2\na1 -> c1\n" + Summary(2, 0, 0), nullptr, Plain},
       {"a name holding the arrow, one reading fitting only after a later line", Folder("", {"x -> b", "q"}),
        kBanner + "a -> b -> x -> b\nb -> q\n" + Summary(2, 0, 0), nullptr, Plain},
+      {"a line undone already", Folder("", {"a1", "c2"}), kBanner + "a1 -> c1\na2 -> c2\n" + Summary(2, 0, 0),
+       nullptr, Plain},
       {"a case-only change where names fold case", Folder("", {"ABC"}), kBanner + "abc -> ABC\n" + Summary(1, 0, 0),
        nullptr, [](FakeDirectory& d) { d.foldsCase = true; }},
   };

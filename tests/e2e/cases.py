@@ -68,7 +68,7 @@ class Case:
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
                  preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None,
-                 round_trip=None):
+                 round_trip=None, address_space=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -105,6 +105,9 @@ class Case:
         # A RoundTrip: the runs, the undo from their saved report and the
         # undo of that undo, in place of one run (see there).
         self.round_trip = round_trip
+        # The most address space (bytes) the program may take, so that a
+        # case can make its memory run out.
+        self.address_space = address_space
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix
@@ -259,8 +262,8 @@ CASES = [
          BANNER + b"a?b -> c?b\n" + summary(1, 0, 0),
          files={"a\x1bb": "1"}, tree={"c\x1bb": "1"}, terminal=True, windows=None),
     Case("control characters pass byte-exact to a pipe", ["/R", "a", "c", "*"],
-         BANNER + b"a\x1bb\nx -> c\x1bb\nx\n" + summary(1, 0, 0),
-         files={"a\x1bb\nx": "1"}, tree={"c\x1bb\nx": "1"}, windows=None),
+         BANNER + b"a\x1bb\tx -> c\x1bb\tx\n" + summary(1, 0, 0),
+         files={"a\x1bb\tx": "1"}, tree={"c\x1bb\tx": "1"}, windows=None),
     Case("a symbolic link is renamed, not its target", ["/R", "lnk", "new", "lnk*"],
          BANNER + b"lnk_a -> new_a\n" + summary(1, 0, 0),
          files={"lnk_a": Link("target"), "target": "t"},

@@ -118,9 +118,15 @@ def renamed(name):
 
 
 def check_hostile_names(stdout, tree):
-    lines = [b"%s -> %s\n" % (n, renamed(n)) for n in HOSTILE]
-    expected = {renamed(n).decode("utf-8", "surrogateescape"): n for n in HOSTILE}
-    return judge(stdout, tree, [len(HOSTILE), 0, 0], lines, expected)
+    # A name with a line break is never renamed: no report line could show it.
+    kept = [n for n in HOSTILE if b"\n" in n]
+    moved = [n for n in HOSTILE if n not in kept]
+    lines = [b"%s -> %s\n" % (n, renamed(n)) for n in moved]
+    lines += [b"Error: The name holds a line break, which a report cannot show.\n"
+              b"Error: Unable to rename %s with the specified flags\n" % n.replace(b"\n", b"?") for n in kept]
+    expected = {renamed(n).decode("utf-8", "surrogateescape"): n for n in moved}
+    expected.update({n.decode("utf-8", "surrogateescape"): n for n in kept})
+    return judge(stdout, tree, [len(moved), 0, len(kept)], lines, expected)
 
 
 LONG = "n" * 254  # with one more byte: 255, the longest name Linux allows

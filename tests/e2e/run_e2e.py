@@ -17,6 +17,7 @@ import importlib
 import os
 import pty
 import pwd
+import resource
 import shutil
 import signal
 import stat
@@ -182,6 +183,8 @@ def signals_for(case):
             signal.signal(number, signal.SIG_DFL)
         for number in case.ignored_signals:
             signal.signal(number, signal.SIG_IGN)
+        if case.address_space is not None:
+            resource.setrlimit(resource.RLIMIT_AS, (case.address_space, case.address_space))
     return set_up
 
 
@@ -328,6 +331,8 @@ class Runner:
             return "skip: the locale %s could not be generated" % case.locale
         if case.held_open and not self.holder:
             return "skip: no helper to hold a file open given (--holder)"
+        if case.address_space is not None and self.sanitized():
+            return "skip: the address sanitizer cannot run under a small address-space limit"
         drop = []
         if case.unprivileged:
             drop, why_not = unprivileged_prefix(self.binary)
@@ -402,6 +407,11 @@ class Runner:
             pair_problems += self.compare_pair(preview_stdout, preview_stderr, preview_status, stdout)
         return "\n".join(pair_problems + [p for p in [self.compare(case, expected, stdout, stderr, status, tree)]
                                           if p]) or None
+
+    def sanitized(self):
+        """True when the binary is built with the address sanitizer."""
+        with open(self.binary, "rb") as f:
+            return b"__asan_init" in f.read()
 
     def case_env(self, case, fault=None):
         """The environment of a run of `case`; None when its locale is missing."""

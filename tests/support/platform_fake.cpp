@@ -128,6 +128,15 @@ class FakeSearch : public DirectorySearch {
     return true;
   }
 
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    for (FakeDirectory& subdirectory : directory_.subdirectories) {
+      if (subdirectory.name != name) continue;
+      if (subdirectory.unreadable) return nullptr;
+      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str()));
+    }
+    return nullptr;
+  }
+
  private:
   // Reads on from where the last name was found, in the listing as it is now.
   bool NextMatchingName(char* name, size_t capacity) {

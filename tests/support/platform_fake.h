@@ -69,6 +69,7 @@ class FakePlatform : public Platform {
   bool ShellExpandsWildcards() const override { return shellExpands; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
   char ShownSeparator() const override { return '/'; }
+  bool ReportsShowLineBreaks() const override { return false; }
   bool NamesInByteOrder() const override { return byteOrder; }
   void CatchSignals() override {}
   bool StopRequested() const override { return stopRequested; }
