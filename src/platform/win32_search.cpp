@@ -338,7 +338,7 @@ class Win32Search : public DirectorySearch {
   std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
     std::wstring wide;
     if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide))) return nullptr;
-    return OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true);
+    return OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true, startVolume_);
   }
 
  private:

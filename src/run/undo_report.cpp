@@ -203,7 +203,8 @@ bool MayPart(ArrowSieve& sieve, const char* line, size_t length, size_t arrow, c
   // The old name begins at `afterSeparator` at the latest, and the new name
   // after a folder of the same length.
   size_t latest = sieve.afterSeparator;
-  return arrow - latest < kNameBufferSize && length < arrow + kArrowLength + latest + kNameBufferSize;
+  return arrow - latest < kNameBufferSize &&
+         length < arrow + RenameLineArrow().text.size() + latest + kNameBufferSize;
 }
 
 // The number of readings of a rename line and the arrow of the first.

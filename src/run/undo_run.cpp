@@ -269,7 +269,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   }
 
   Target target = TargetOf(options.filePattern, rules);
-  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}};
+  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}, {}};
   Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of

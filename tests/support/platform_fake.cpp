@@ -132,7 +132,7 @@ class FakeSearch : public DirectorySearch {
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
       if (subdirectory.name != name) continue;
       if (subdirectory.unreadable) return nullptr;
-      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str()));
+      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str(), this));
     }
     return nullptr;
   }
