@@ -28,6 +28,29 @@ enum class NameExactness : unsigned char {
   kNotAddressable,
 };
 
+// What came of one rename, made or foreseen.
+enum class RenameOutcome : unsigned char {
+  kDone,
+  kTaken,    // an entry bears the new name; nothing was changed
+  kRefused,  // the system would not allow it; nothing was changed
+  kFailed,   // nothing was changed
+  // A change made in two steps (through a temporary name) could be neither
+  // finished nor undone: the entry bears `strandedAs`.
+  kLeftAsTemporary,
+  // A new link to the entry could not be removed again: it bears both
+  // `strandedAs` and `secondName`.
+  kLeftWithBothNames,
+  // A preview's record of its renames could grow no further: nothing is
+  // known of this rename or any later one.
+  kNotForeseen,
+};
+
+struct RenameResult {
+  RenameOutcome kind = RenameOutcome::kFailed;
+  std::string strandedAs;
+  std::string secondName;
+};
+
 class DirectorySearch {
  public:
   virtual ~DirectorySearch() = default;
@@ -43,12 +66,9 @@ class DirectorySearch {
 
   // Renames the entry `from` of the searched directory to `to` in the same
   // directory. Never replaces an entry that already bears the new name. On
-  // failure the entry keeps its old name, except where a change made in two
-  // steps (through a temporary name) could neither be finished nor undone,
-  // or where a new link to the entry could not be removed again: then
-  // `strandedAs` receives the name that the entry bears now, or, when it
-  // bears two, both, the first ended by a NUL byte.
-  virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
+  // failure the entry keeps its old name, but for the outcomes that say
+  // which names it bears now.
+  virtual RenameResult Rename(const char* from, const char* to) = 0;
 
   // What a preview may ask without changing anything.
 

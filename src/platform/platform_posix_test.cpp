@@ -78,18 +78,18 @@ TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
   symlink("a", (dir + "/link").c_str());
   std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
-  std::string strandedAs;
-  EXPECT_FALSE(search->Rename("a", "b", strandedAs));
-  EXPECT_FALSE(search->Rename("d", "b", strandedAs));
+  EXPECT_EQ(search->Rename("a", "b").kind, RenameOutcome::kTaken);
+  EXPECT_EQ(search->Rename("d", "b").kind, RenameOutcome::kTaken);
   // A case variant here is another entry.
   EXPECT_FALSE(search->NamesSameEntry("abc", "Abc"));
-  EXPECT_FALSE(search->Rename("abc", "Abc", strandedAs));
-  EXPECT_TRUE(search->Rename("xyz", "XYZ", strandedAs));
-  EXPECT_TRUE(search->Rename("a", "c", strandedAs));
-  EXPECT_TRUE(search->Rename("d", "e", strandedAs));
-  EXPECT_TRUE(search->Rename("link", "link2", strandedAs));
-  EXPECT_FALSE(search->Rename("gone", "z", strandedAs));
-  EXPECT_EQ(strandedAs, "");
+  EXPECT_EQ(search->Rename("abc", "Abc").kind, RenameOutcome::kTaken);
+  EXPECT_EQ(search->Rename("xyz", "XYZ").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Rename("a", "c").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Rename("d", "e").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Rename("link", "link2").kind, RenameOutcome::kDone);
+  RenameResult gone = search->Rename("gone", "z");
+  EXPECT_EQ(gone.kind, RenameOutcome::kFailed);
+  EXPECT_EQ(gone.strandedAs, "");
   search.reset();
   EXPECT_EQ(Read("b"), "B");
   EXPECT_EQ(Read("c"), "A");

@@ -20,10 +20,12 @@ bool RefusesLinks(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
-std::string BothNames(const std::string& first, const std::string& second) {
-  std::string names = first;
-  names.push_back(0);
-  return names.append(second);
+RenameResult Stranded(RenameOutcome kind, const std::string& name, const std::string& second) {
+  RenameResult result;
+  result.kind = kind;
+  result.strandedAs = name;
+  result.secondName = second;
+  return result;
 }
 
 }  // namespace
@@ -36,7 +38,7 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
     if (linkat(dirFd, from, dirFd, to, 0) == 0) {
       if (unlinkat(dirFd, from, 0) == 0) return RenameOutcome::kDone;
       // Undone, the entry keeps its old name only.
-      return unlinkat(dirFd, to, 0) == 0 ? RenameOutcome::kFailed : RenameOutcome::kBothNames;
+      return unlinkat(dirFd, to, 0) == 0 ? RenameOutcome::kFailed : RenameOutcome::kLeftWithBothNames;
     }
     if (errno == EEXIST) return RenameOutcome::kTaken;
     if (!RefusesLinks(errno)) return RenameOutcome::kFailed;
@@ -67,32 +69,23 @@ RenameOutcome RenameWithoutReplacing(int dirFd, const char* from, const char* to
   }
 }
 
-RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs) {
+RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to) {
   constexpr int kTemporaryAttempts = 100;
   static unsigned long temporaries = 0;  // the process's id and this count make the name
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
-    if (attempt == kTemporaryAttempts) return RenameOutcome::kFailed;
+    if (attempt == kTemporaryAttempts) return RenameResult{};
     temporary = ".quibr-" + std::to_string(getpid()) + "-" + std::to_string(temporaries++);
     RenameOutcome first = RenameWithoutReplacing(dirFd, from, temporary.c_str());
     if (first == RenameOutcome::kDone) break;
-    if (first == RenameOutcome::kBothNames) {
-      strandedAs = BothNames(from, temporary);
-      return RenameOutcome::kFailed;
-    }
-    if (first == RenameOutcome::kFailed) return first;
+    if (first == RenameOutcome::kLeftWithBothNames) return Stranded(first, from, temporary);
+    if (first == RenameOutcome::kFailed) return RenameResult{};
   }
   RenameOutcome second = RenameWithoutReplacing(dirFd, temporary.c_str(), to);
-  if (second == RenameOutcome::kDone) return RenameOutcome::kDone;
-  if (second == RenameOutcome::kBothNames) {
-    strandedAs = BothNames(temporary, to);
-    return RenameOutcome::kFailed;
-  }
+  if (second == RenameOutcome::kDone) return Stranded(second, "", "");
+  if (second == RenameOutcome::kLeftWithBothNames) return Stranded(second, temporary, to);
   RenameOutcome back = RenameWithoutReplacing(dirFd, temporary.c_str(), from);
-  if (back == RenameOutcome::kBothNames) {
-    strandedAs = BothNames(from, temporary);
-  } else if (back != RenameOutcome::kDone) {
-    strandedAs = temporary;
-  }
-  return RenameOutcome::kFailed;
+  if (back == RenameOutcome::kLeftWithBothNames) return Stranded(back, from, temporary);
+  if (back != RenameOutcome::kDone) return Stranded(RenameOutcome::kLeftAsTemporary, temporary, "");
+  return RenameResult{};
 }

@@ -49,19 +49,18 @@ class PosixSearch : public DirectorySearch {
   // Names are bytes here, given as they are stored.
   NameExactness NameIsExact() override { return NameExactness::kExact; }
 
-  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
+  RenameResult Rename(const char* from, const char* to) override {
     int dirFd = dirfd(dir_);
-    RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
-    if (outcome == RenameOutcome::kBothNames) {
-      strandedAs.assign(from).push_back(0);
-      strandedAs.append(to);
-    } else if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
-      outcome = RenameThroughTemporaryName(dirFd, from, to, strandedAs);
+    RenameResult result;
+    result.kind = RenameWithoutReplacing(dirFd, from, to);
+    if (result.kind == RenameOutcome::kLeftWithBothNames) {
+      result.strandedAs = from;
+      result.secondName = to;
+    } else if (result.kind == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
+      result = RenameThroughTemporaryName(dirFd, from, to);
     }
-    if (!strandedAs.empty()) NoteStranded(from, strandedAs);
-    if (outcome != RenameOutcome::kDone) return false;
-    NoteRename(from, to);
-    return true;
+    NoteOutcome(from, to, result);
+    return result;
   }
 
   bool EntryExists(const char* name) override {
@@ -224,19 +223,17 @@ class PosixSearch : public DirectorySearch {
     closedir(again);
   }
 
-  void NoteRename(const char* from, const char* to) {
+  // The names the entry `from` bears after the rename to `to`.
+  void NoteOutcome(const char* from, const char* to, const RenameResult& result) {
     if (!listingRead_) return;
-    listing_.erase(from);
-    listing_.insert(to);
-  }
-
-  // The entry `from` bears the name, or the two names, of `strandedAs` now.
-  void NoteStranded(const char* from, const std::string& strandedAs) {
-    if (!listingRead_) return;
-    listing_.erase(from);
-    listing_.insert(strandedAs.c_str());
-    size_t second = std::strlen(strandedAs.c_str()) + 1;
-    if (second < strandedAs.size()) listing_.insert(strandedAs.c_str() + second);
+    if (result.kind == RenameOutcome::kDone) {
+      listing_.erase(from);
+      listing_.insert(to);
+    } else if (!result.strandedAs.empty()) {
+      listing_.erase(from);
+      listing_.insert(result.strandedAs);
+      if (!result.secondName.empty()) listing_.insert(result.secondName);
+    }
   }
 
   DIR* dir_;

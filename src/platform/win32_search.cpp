@@ -249,13 +249,22 @@ class Win32Search : public DirectorySearch {
   // name is not looked up: under Wine a look-up of an absent name reads the
   // whole directory (2 ms a name in a directory of 3,000, which doubled the
   // time of a run).
-  bool Rename(const char* from, const char* to, std::string&) override {
+  RenameResult Rename(const char* from, const char* to) override {
+    RenameResult result;
     std::wstring oldName, newName;
-    if (!WideNames(from, to, oldName, newName)) return false;
+    if (!WideNames(from, to, oldName, newName)) return result;
     bool couldBeOneFile = EqualIgnoringCase(oldName, newName) || LinksOf(directory_ + oldName) > 1;
-    if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) return false;
+    if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) {
+      result.kind = RenameOutcome::kTaken;
+      return result;
+    }
     // Flags 0: never replace an existing entry, never copy across volumes.
-    return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
+    if (MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0) {
+      result.kind = RenameOutcome::kDone;
+    } else if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+      result.kind = RenameOutcome::kTaken;
+    }
+    return result;
   }
 
   bool EntryExists(const char* name) override {

@@ -12,8 +12,7 @@ namespace {
 // name taken by a foreseen rename stays taken.
 class Predicting : public DirectorySearch {
  public:
-  Predicting(std::unique_ptr<DirectorySearch> search, bool& outOfMemory)
-      : search_(std::move(search)), outOfMemory_(outOfMemory) {}
+  explicit Predicting(std::unique_ptr<DirectorySearch> search) : search_(std::move(search)) {}
 
   bool NextName(char* name, size_t capacity) override {
     if (!search_->NextName(name, capacity)) return false;
@@ -23,11 +22,16 @@ class Predicting : public DirectorySearch {
   NameExactness NameIsExact() override { return search_->NameIsExact(); }
 
   // A foreseen rename is made in one step, so it never strands an entry.
-  bool Rename(const char* from, const char* to, std::string&) override {
-    if (!search_->MayRename(from, to)) return false;
-    if (ClaimMove(moves_, *search_, from, to)) return true;
-    if (moves_.outOfMemory) outOfMemory_ = true;
-    return false;
+  RenameResult Rename(const char* from, const char* to) override {
+    RenameResult result;
+    if (!search_->MayRename(from, to)) {
+      result.kind = RenameOutcome::kRefused;
+    } else if (ClaimMove(moves_, *search_, from, to)) {
+      result.kind = RenameOutcome::kDone;
+    } else {
+      result.kind = moves_.outOfMemory ? RenameOutcome::kNotForeseen : RenameOutcome::kTaken;
+    }
+    return result;
   }
 
   bool EntryExists(const char* name) override { return search_->EntryExists(name); }
@@ -38,17 +42,16 @@ class Predicting : public DirectorySearch {
   bool ReadSubdirectories(std::vector<std::string>& names) override { return search_->ReadSubdirectories(names); }
   std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
     std::unique_ptr<DirectorySearch> subdirectory = search_->OpenSubdirectory(index);
-    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory), outOfMemory_);
+    return subdirectory == nullptr ? nullptr : PredictingSearch(std::move(subdirectory));
   }
 
  private:
   std::unique_ptr<DirectorySearch> search_;
   PredictedMoves moves_;
-  bool& outOfMemory_;
 };
 
 }  // namespace
 
-std::unique_ptr<DirectorySearch> PredictingSearch(std::unique_ptr<DirectorySearch> search, bool& outOfMemory) {
-  return std::unique_ptr<DirectorySearch>(new Predicting(std::move(search), outOfMemory));
+std::unique_ptr<DirectorySearch> PredictingSearch(std::unique_ptr<DirectorySearch> search) {
+  return std::unique_ptr<DirectorySearch>(new Predicting(std::move(search)));
 }

@@ -99,8 +99,10 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
-  RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, walk.outOfMemory, out,
-                  counters);
+  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, out, counters) ==
+      RenameOutcome::kNotForeseen) {
+    walk.outOfMemory = true;
+  }
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -185,7 +187,7 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
+  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search));
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {

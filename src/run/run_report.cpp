@@ -1,45 +1,50 @@
 #include "run/run_report.h"
 
-#include <cstring>
-
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
   if (folder.empty()) return name;
   shown.assign(folder).append(name);
   return shown.c_str();
 }
 
-void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
-                     const bool& outOfMemory, Output& out, RunCounters& counters) {
+void ReportRename(const RenameResult& result, const std::string& folder, const char* from, const char* to, Output& out,
+                  RunCounters& counters) {
   // Kept from call to call, so that the paths of a walk's entries do not
   // cost two allocations an entry.
   static std::string shownOld, shownNew;
   const char* oldName = ShownPath(folder, from, shownOld);
   const char* newName = ShownPath(folder, to, shownNew);
-  std::string strandedAs;
-  if (search != nullptr && search->Rename(from, to, strandedAs)) {
-    Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
-    ++counters.renamed;
-    return;
-  }
-  if (outOfMemory) return;
-  ++counters.failed;
-  if (strandedAs.empty()) {
-    Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
-    return;
-  }
-  // One name where the entry is, or two, separated by a zero byte, where it
-  // bears both.
   std::string shownStranded, shownSecond;
-  const char* stranded = ShownPath(folder, strandedAs.c_str(), shownStranded);
-  size_t second = std::strlen(strandedAs.c_str()) + 1;
-  if (second < strandedAs.size()) {
-    Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
-          {Text(oldName), Text(newName), Text(stranded),
-           Text(ShownPath(folder, strandedAs.c_str() + second, shownSecond))});
-  } else {
-    Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
-          {Text(oldName), Text(newName), Text(stranded)});
+  switch (result.kind) {
+    case RenameOutcome::kDone:
+      Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
+      ++counters.renamed;
+      return;
+    case RenameOutcome::kNotForeseen:
+      return;
+    case RenameOutcome::kTaken:
+    case RenameOutcome::kRefused:
+    case RenameOutcome::kFailed:
+      Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
+      break;
+    case RenameOutcome::kLeftAsTemporary:
+      Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded))});
+      break;
+    case RenameOutcome::kLeftWithBothNames:
+      Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded)),
+             Text(ShownPath(folder, result.secondName.c_str(), shownSecond))});
+      break;
   }
+  ++counters.failed;
+}
+
+RenameOutcome RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
+                              Output& out, RunCounters& counters) {
+  RenameResult result;
+  if (search != nullptr) result = search->Rename(from, to);
+  ReportRename(result, folder, from, to, out, counters);
+  return result.kind;
 }
 
 void PrintInterrupted(Output& out, int notHandled) {

@@ -28,9 +28,14 @@ class UndoPreview : public DirectorySearch {
   // the rename, and `to` must be free now, or be `from` itself in another
   // spelling. A foreseen rename is made in one step, so it never strands an
   // entry.
-  bool Rename(const char* from, const char* to, std::string&) override {
+  RenameResult Rename(const char* from, const char* to) override {
+    RenameResult result;
     std::string fromOnDisk;
-    if (!Present(from, fromOnDisk) || !search_->MayRename(fromOnDisk.c_str(), to)) return false;
+    if (!Present(from, fromOnDisk)) return result;
+    if (!search_->MayRename(fromOnDisk.c_str(), to)) {
+      result.kind = RenameOutcome::kRefused;
+      return result;
+    }
     std::string fromKey, toKey;
     search_->NameKey(from, fromKey);
     search_->NameKey(to, toKey);
@@ -38,14 +43,16 @@ class UndoPreview : public DirectorySearch {
       auto taken = names_.byKey.find(toKey);
       if (taken != names_.byKey.end() ? taken->second.present
                                       : search_->EntryExists(to) && !search_->NamesSameEntry(fromOnDisk.c_str(), to)) {
-        return false;
+        result.kind = RenameOutcome::kTaken;
+        return result;
       }
       names_.byKey[fromKey] = ForeseenName{};
     }
     ForeseenName& moved = names_.byKey[toKey];
     moved.present = true;
     moved.onDisk = std::move(fromOnDisk);
-    return true;
+    result.kind = RenameOutcome::kDone;
+    return result;
   }
 
   bool EntryExists(const char* name) override {

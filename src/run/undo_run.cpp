@@ -110,9 +110,8 @@ bool MayTouch(const Undo& undo, const LineSplit& split) {
 }
 
 void UndoSplit(Undo& undo, const LineSplit& split) {
-  static const bool kEnoughMemory = false;  // the undo's preview keeps no store that can run out
   RenameAndReport(SearchOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
-                  split.oldName.c_str(), kEnoughMemory, undo.out, undo.counters);
+                  split.oldName.c_str(), undo.out, undo.counters);
 }
 
 // A line that parts into its names in more than one way (a name holds

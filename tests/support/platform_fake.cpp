@@ -60,28 +60,30 @@ class FakeSearch : public DirectorySearch {
     return NameExactness::kExact;
   }
 
-  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
+  RenameResult Rename(const char* from, const char* to) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
     if (++platform_.renamesAsked == platform_.stopAfterRenames) platform_.stopRequested = true;
+    RenameResult result;
     auto fault = directory_.renameError.find(from);
     if (fault != directory_.renameError.end()) {
       errno = fault->second;
-      return false;
+      return result;
     }
-    if (!Holds(directory_.entries, from)) return false;
-    auto stranded = directory_.strandedAs.find(from);
-    if (stranded != directory_.strandedAs.end()) {
-      // One name, or two (the first ended by a NUL byte) that the entry bears both.
-      const std::string& names = stranded->second;
-      std::string first = names.c_str();
-      Move(from, first);
-      if (first.size() < names.size()) directory_.entries.push_back(names.substr(first.size() + 1));
-      strandedAs = names;
-      return false;
+    if (!Holds(directory_.entries, from)) return result;
+    auto stranded = directory_.stranded.find(from);
+    if (stranded != directory_.stranded.end()) {
+      result = stranded->second;
+      Move(from, result.strandedAs);
+      if (!result.secondName.empty()) directory_.entries.push_back(result.secondName);
+      return result;
     }
-    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) return false;
+    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) {
+      result.kind = RenameOutcome::kTaken;
+      return result;
+    }
     Move(from, to);
-    return true;
+    result.kind = RenameOutcome::kDone;
+    return result;
   }
 
   bool EntryExists(const char* name) override {
