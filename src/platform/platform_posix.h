@@ -55,7 +55,7 @@ bool OtherLetterCase(const char* name, std::string& variant);
 
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
-// What the reading of a directory showed of it: one entry whose name has a
+// What a reading of a directory showed of it: one entry whose name has a
 // spelling in other letter case, and whether that spelling was read as an
 // entry of its own.
 struct CaseProbe {
@@ -69,8 +69,9 @@ struct CaseProbe {
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
 
 // True when the directory `dirFd` takes names that differ in letter case
-// only for one name, judged by `probe` of its names.
-bool DirectoryFoldsCase(int dirFd, const CaseProbe& probe);
+// only for one name. Asked when a search opens the directory; reads its
+// names only where the file system does not tell.
+bool DirectoryFoldsCase(int dirFd);
 
 // posix_rename.cpp: renaming without ever replacing an entry.
 
@@ -95,6 +96,10 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 // which names the entry bears when it could be neither renamed nor stepped
 // back.
 RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to);
+
+// The renamer of the directory `dirFd`, which stays open for as long as
+// the renamer is used.
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd);
 
 // posix_search.cpp: the directory search and the walk.
 

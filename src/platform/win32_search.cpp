@@ -200,7 +200,9 @@ bool TellsCaseApart(HANDLE folder) {
 std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
                                                std::wstring searchedPart, bool subdirectory);
 
-class Win32Search : public DirectorySearch {
+// The listing and the renamer of one directory, which share its handle and
+// its path.
+class Win32Search : public DirectorySearch, public DirectoryRenamer {
  public:
   // `folder`: the searched directory, open for listing until the search
   // ends. `searchedPart`: the pattern's last part as the path rules left
@@ -239,6 +241,10 @@ class Win32Search : public DirectorySearch {
   }
 
   NameExactness NameIsExact() override { return exactness_; }
+
+  bool FoldsCase() const override { return !caseApart_; }
+
+  DirectoryRenamer& Renamer() override { return *this; }
 
   // MoveFileExW changes the letter case of an entry itself, in one step.
   // Where both names could open one file (names equal but for letter case,
@@ -305,7 +311,7 @@ class Win32Search : public DirectorySearch {
   }
 
   // In the order the system's search gives them.
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
+  bool ReadSubdirectories(std::vector<Subdirectory>& names) override {
     names.clear();
     subdirectories_.clear();
     WIN32_FIND_DATAW found;
@@ -316,7 +322,7 @@ class Win32Search : public DirectorySearch {
       if (IsDotName(found.cFileName) || !EnteredByWalk(found.dwFileAttributes)) continue;
       std::string text;
       ToConsoleText(found.cFileName, text);  // an inexact name is only shown; the wide one is opened
-      names.push_back(text);
+      names.push_back(Subdirectory{text, subdirectories_.size()});
       subdirectories_.push_back(found.cFileName);
     } while (FindNextFileW(handle, &found));
     bool complete = GetLastError() == ERROR_NO_MORE_FILES;
@@ -326,8 +332,9 @@ class Win32Search : public DirectorySearch {
 
   // A name that a path cannot address would lead elsewhere ("q\r" into the
   // directory q), so such a directory is not read.
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
-    const std::wstring& name = subdirectories_[index];
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
+    if (subdirectory.handle >= subdirectories_.size()) return nullptr;
+    const std::wstring& name = subdirectories_[subdirectory.handle];
     if (!WindowsPathCanAddressName(ToUtf16(name))) return nullptr;
     return OpenDirectory(directory_ + name + L"\\", namePattern_, searchedPart_, true);
   }
@@ -382,7 +389,7 @@ class Win32Search : public DirectorySearch {
   std::wstring searchedPart_;    // the same, as the path rules left it
   bool caseApart_;               // the folder tells names apart by letter case
   NameExactness exactness_ = NameExactness::kExact;
-  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last
+  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last, by handle
   int takesFile_ = -1;       // FolderTakes: -1 not asked yet, else 0 or 1
   int takesDirectory_ = -1;
 };

@@ -8,7 +8,8 @@
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
-#include "run/predicting_search.h"
+#include "run/foresight.h"
+#include "run/predicted_moves.h"
 #include "run/run_report.h"
 
 namespace {
@@ -33,10 +34,10 @@ bool IsDotEntry(const CharModel& model, const char* name) {
 
 // A new name holding a path separator would move the entry out of its
 // directory. Only character boundaries count: in a double-byte code page the
-// second byte of a character may equal a separator.
+// second byte of a character may equal a separator. Most names hold no
+// separator byte at all, so the bytes are looked at first, and characters
+// only where one is found.
 bool HoldsPathSeparator(const Walk& walk, const char* name) {
-  // Most names hold no separator byte at all, and a walk by characters
-  // (a call a byte) cost 9 % of a preview's instructions.
   const char* p = name;
   while (*p != 0 && !walk.separators[static_cast<unsigned char>(*p)]) ++p;
   if (*p == 0) return false;
@@ -69,7 +70,7 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
   return true;
 }
 
-void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
+void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folder, const char* name) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
   const char* oldName = ShownPath(folder, name, walk.shownOld);
@@ -99,7 +100,7 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     case EntryDecision::kRename:
       break;
   }
-  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, out, counters) ==
+  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters) ==
       RenameOutcome::kNotForeseen) {
     walk.outOfMemory = true;
   }
@@ -120,22 +121,19 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
   if (walk.options.subdirectories) {
-    std::vector<std::string> subdirectories;
+    std::vector<Subdirectory> subdirectories;
     if (!search.ReadSubdirectories(subdirectories)) {
       ReportFolderNotRead(walk, shownFolder);
       return true;
     }
-    std::vector<size_t> visits(subdirectories.size());
-    for (size_t i = 0; i < visits.size(); ++i) visits[i] = i;
     if (walk.platform.NamesInByteOrder()) {
-      std::sort(visits.begin(), visits.end(), [&subdirectories](size_t a, size_t b) {
-        return std::strcmp(subdirectories[a].c_str(), subdirectories[b].c_str()) < 0;
+      std::sort(subdirectories.begin(), subdirectories.end(), [](const Subdirectory& a, const Subdirectory& b) {
+        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
       });
     }
-    for (size_t visit = 0; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
-      size_t i = visits[visit];
-      std::string path = folder + subdirectories[i];
-      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(i);
+    for (size_t i = 0; i < subdirectories.size() && !walk.platform.StopRequested(); ++i) {
+      std::string path = folder + subdirectories[i].name;
+      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[i]);
       if (subdirectory == nullptr) {
         ReportFolderNotRead(walk, path);
       } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {
@@ -150,6 +148,15 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     ReleaseNameList(list);
     return false;
   }
+  // A preview puts the foresight model in place of the directory's renamer.
+  PredictedMoves moves;
+  std::unique_ptr<DirectoryRenamer> foreseeing;
+  if (walk.options.listOnly) {
+    moves.oldNamesListed = true;
+    moves.expectedMoves = list.count;
+    foreseeing = ForeseeingRenamer(search, moves);
+  }
+  DirectoryRenamer& renamer = foreseeing != nullptr ? *foreseeing : search.Renamer();
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* next = list.bytes;
@@ -164,7 +171,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       if (handled + 8 < list.count) __builtin_prefetch(sorted[handled + 8].name);
       name = sorted[handled].name;
     }
-    HandleEntry(walk, search, folder, name);
+    HandleEntry(walk, renamer, folder, name);
   }
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
@@ -187,7 +194,6 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search));
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {

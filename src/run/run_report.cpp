@@ -39,10 +39,10 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
   ++counters.failed;
 }
 
-RenameOutcome RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
+RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
                               Output& out, RunCounters& counters) {
   RenameResult result;
-  if (search != nullptr) result = search->Rename(from, to);
+  if (renamer != nullptr) result = renamer->Rename(from, to);
   ReportRename(result, folder, from, to, out, counters);
   return result.kind;
 }

@@ -29,10 +29,9 @@ const char* ShownPath(const std::string& folder, const char* name, std::string& 
 void ReportRename(const RenameResult& result, const std::string& folder, const char* from, const char* to, Output& out,
                   RunCounters& counters);
 
-// Renames the entry `from` of `search` to `to` (tries nothing and fails
-// when `search` is nullptr), reports it by ReportRename, and gives its
-// outcome.
-RenameOutcome RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
+// Renames the entry `from` to `to` by `renamer` (tries nothing and fails
+// when it is nullptr), reports it by ReportRename, and gives its outcome.
+RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
                               Output& out, RunCounters& counters);
 
 // The line of a run that a request to stop cut short.

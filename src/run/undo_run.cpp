@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "run/foresight.h"
+#include "run/predicted_moves.h"
 #include "run/run_report.h"
-#include "run/undo_preview.h"
 #include "run/undo_report.h"
 
 namespace {
@@ -45,9 +46,11 @@ struct Directories {
   bool anyOpen = false;
   std::string openFolder;
   std::unique_ptr<DirectorySearch> search;
-  // The preview's foreseen names of each directory it has touched, for the
-  // whole undo, by the directory's path on disk (its names' keys).
-  std::map<std::string, ForeseenNames> foreseen;
+  DirectoryRenamer* renamer = nullptr;  // the search's, or the foresight model over it
+  std::unique_ptr<DirectoryRenamer> foreseeing;
+  // The preview's foreseen renames of each directory it has touched, for
+  // the whole undo, by the directory's path on disk (its names' keys).
+  std::map<std::string, PredictedMoves> foreseen;
 };
 
 std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {
@@ -56,11 +59,14 @@ std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std:
 
 // A preview cannot open a directory by the path that a foreseen rename
 // gave it: each part of the path leads to the entry that bears its name
-// after the foreseen renames of its parent.
-std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder) {
+// after the foreseen renames of its parent. Sets `identity` to the
+// directory's path on disk.
+std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder,
+                                                    std::string& identity) {
   const CharModel& model = *directories.rules.model;
   char separator = directories.rules.shownSeparator;
-  std::string onDisk, identity, key, part, partOnDisk;
+  std::string onDisk, key, part, partOnDisk;
+  identity.clear();
   std::unique_ptr<DirectorySearch> search = OpenFolder(directories, onDisk);
   const char* text = folder.c_str();
   const char* partStart = text;
@@ -78,19 +84,29 @@ std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, co
     onDisk.append(partOnDisk).append(1, separator);
     search = OpenFolder(directories, onDisk);
   }
-  if (search == nullptr) return nullptr;
-  return UndoPreviewSearch(std::move(search), directories.foreseen[identity]);
+  return search;
 }
 
-// nullptr when the directory cannot be opened.
-DirectorySearch* SearchOf(Directories& directories, const std::string& folder) {
-  if (directories.anyOpen && folder == directories.openFolder) return directories.search.get();
+// The renamer of the directory that `folder` names; nullptr when it cannot
+// be opened.
+DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder) {
+  if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
+  directories.foreseeing.reset();
   directories.search.reset();
+  directories.renamer = nullptr;
   directories.anyOpen = true;
   directories.openFolder = folder;
-  directories.search =
-      directories.preview ? OpenForeseenFolder(directories, folder) : OpenFolder(directories, folder);
-  return directories.search.get();
+  if (!directories.preview) {
+    directories.search = OpenFolder(directories, folder);
+    if (directories.search != nullptr) directories.renamer = &directories.search->Renamer();
+    return directories.renamer;
+  }
+  std::string identity;
+  directories.search = OpenForeseenFolder(directories, folder, identity);
+  if (directories.search == nullptr) return nullptr;
+  directories.foreseeing = ForeseeingRenamer(*directories.search, directories.foreseen[identity]);
+  directories.renamer = directories.foreseeing.get();
+  return directories.renamer;
 }
 
 struct Undo {
@@ -103,6 +119,7 @@ struct Undo {
   RunCounters counters;
   LineSplit split;
   std::vector<LineSplit> splits;
+  bool outOfMemory = false;  // the preview's record of its renames could not grow
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -110,8 +127,10 @@ bool MayTouch(const Undo& undo, const LineSplit& split) {
 }
 
 void UndoSplit(Undo& undo, const LineSplit& split) {
-  RenameAndReport(SearchOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
-                  split.oldName.c_str(), undo.out, undo.counters);
+  if (RenameAndReport(RenamerOf(undo.directories, split.folder), split.folder, split.newName.c_str(),
+                      split.oldName.c_str(), undo.out, undo.counters) == RenameOutcome::kNotForeseen) {
+    undo.outOfMemory = true;
+  }
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -125,9 +144,9 @@ void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   const LineSplit* fits = nullptr;
   for (const LineSplit& split : undo.splits) {
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
-    DirectorySearch* search = SearchOf(undo.directories, split.folder);
-    if (search != nullptr && search->EntryExists(split.newName.c_str()) &&
-        !search->EntryExists(split.oldName.c_str())) {
+    DirectoryRenamer* renamer = RenamerOf(undo.directories, split.folder);
+    if (renamer != nullptr && renamer->EntryExists(split.newName.c_str()) &&
+        !renamer->EntryExists(split.oldName.c_str())) {
       ++fitting;
       fits = &split;
     }
@@ -212,13 +231,18 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   }
 
   Target target = TargetOf(options.filePattern, rules);
-  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}};
+  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, nullptr, {}, {}};
   Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
-  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, lines[left - 1]);
+  for (; left > 0 && !platform.StopRequested() && !undo.outOfMemory; --left) UndoLine(undo, lines[left - 1]);
+  undo.directories.foreseeing.reset();
   undo.directories.search.reset();
+  if (undo.outOfMemory) {
+    Print(out, "Error: Out of memory.\n");
+    return 1;
+  }
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
   PrintSummary(out, undo.counters);
   return 0;

@@ -33,7 +33,7 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
   return false;
 }
 
-class FakeSearch : public DirectorySearch {
+class FakeSearch : public DirectorySearch, public DirectoryRenamer {
  public:
   FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern)
       : platform_(platform), directory_(directory), pattern_(pattern) {
@@ -59,6 +59,10 @@ class FakeSearch : public DirectorySearch {
     if (Holds(directory_.unaddressable, lastName_)) return NameExactness::kNotAddressable;
     return NameExactness::kExact;
   }
+
+  bool FoldsCase() const override { return directory_.foldsCase; }
+
+  DirectoryRenamer& Renamer() override { return *this; }
 
   RenameResult Rename(const char* from, const char* to) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
@@ -104,16 +108,18 @@ class FakeSearch : public DirectorySearch {
 
   void NameKey(const char* name, std::string& key) const override { key = Folded(directory_, name); }
 
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
+  bool ReadSubdirectories(std::vector<Subdirectory>& names) override {
     names.clear();
-    for (const FakeDirectory& subdirectory : directory_.subdirectories) names.push_back(subdirectory.name);
-    listed_ = names;
+    for (const FakeDirectory& subdirectory : directory_.subdirectories) {
+      names.push_back(Subdirectory{subdirectory.name, names.size()});
+    }
     return true;
   }
 
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
+  // By its name, as a real directory is opened.
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& listed) override {
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
-      if (subdirectory.name != listed_[index]) continue;
+      if (subdirectory.name != listed.name) continue;
       if (subdirectory.unreadable) return nullptr;
       return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str()));
     }
@@ -160,7 +166,6 @@ class FakeSearch : public DirectorySearch {
   FakeDirectory& directory_;
   std::string pattern_;
   std::string lastName_;
-  std::vector<std::string> listed_;  // the subdirectories as last read
   size_t next_ = 0;
   size_t given_ = 0;
   unsigned long endlessCount_ = 0;
