@@ -110,7 +110,7 @@ bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
 
 // The file's kind and its number of names, from the handle `entry`: the
 // standard information, which Wine gives at a fraction of the cost of
-// GetFileInformationByHandle (about 0.1 ms against 0.75 ms a file).
+// GetFileInformationByHandle.
 bool StandardInfoOf(HANDLE entry, FILE_STANDARD_INFO& info) {
   return GetFileInformationByHandleEx(entry, FileStandardInfo, &info, sizeof info) != 0;
 }
@@ -253,8 +253,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // entry, while Wine reports done and changes nothing when both names open
   // one file. Elsewhere the rename itself tells a taken name, so the new
   // name is not looked up: under Wine a look-up of an absent name reads the
-  // whole directory (2 ms a name in a directory of 3,000, which doubled the
-  // time of a run).
+  // whole directory.
   RenameResult Rename(const char* from, const char* to) override {
     RenameResult result;
     std::wstring oldName, newName;
