@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "cli/argument_parser.h"
+#include "cli/flag_table.h"
 #include "fuzz_support.h"
+#include "output/report_lines.h"
 
 namespace {
 
@@ -23,33 +25,42 @@ bool IsFlag(const char* argument, bool shellExpandsWildcards) {
   return argument[0] == '/' && !(shellExpandsWildcards && std::strchr(argument + 1, '/') != nullptr);
 }
 
+char FlagLetterOf(const char* flag) {
+  char letter = flag[1];
+  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+}
+
+std::string Printed(LineKind kind, std::initializer_list<Field> fields = {}) {
+  Output out;
+  Print(out, LineText(kind), fields);
+  return out.pending;
+}
+
 bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool shellExpandsWildcards) {
   if (line.empty()) return false;
-  if (shellExpandsWildcards &&
-      line == "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n") {
+  if (shellExpandsWildcards && line == Printed(LineKind::kSeveralPatterns)) return true;
+  for (LineKind fixed : {LineKind::kTruncateTwice, LineKind::kTruncateToZero, LineKind::kNoFiles, LineKind::kNoFlags,
+                         LineKind::kCaseChangeValue, LineKind::kUndoNotAlone, LineKind::kUndoTwice}) {
+    if (line == Printed(fixed)) return true;
+  }
+  // The refusal of a 21st operation names /C where the command line holds one.
+  bool anyCaseChange = false;
+  for (size_t i = 1; i < argv.size(); ++i) {
+    anyCaseChange = anyCaseChange || (IsFlag(argv[i], shellExpandsWildcards) && FlagLetterOf(argv[i]) == 'C');
+  }
+  if (line == Printed(anyCaseChange ? LineKind::kTooManyWithCaseChange : LineKind::kTooManyOperations,
+                      {Number(kMaxOperations)})) {
     return true;
   }
-  static const char* const kFixed[] = {
-      "Truncate can only be specified once\n",
-      "Can't truncate to zero characters\n",
-      "Error: No files specified.\n",
-      "Error: No flags specified, nothing to do.\n",
-      "Error: Too many /R, /D and /C flags, at most 20 can be given.\n",
-      "Error: /C takes lower, upper, .lower or .upper.\n",
-      "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n",
-      "Undo can only be specified once\n",
-  };
-  for (const char* fixed : kFixed) {
-    if (line == fixed) return true;
-  }
-  for (char letter : {'R', 'D', 'T', 'C', 'U'}) {
-    if (line == std::string("Error: Expected argument for flag ") + letter + ", found new flag.\n" ||
-        line == std::string("Error: Expected argument for flag ") + letter + "\n") {
+  for (const FlagRule* flag = FlagsBegin(); flag != FlagsEnd(); ++flag) {
+    if (flag->values == 0) continue;
+    if (line == Printed(LineKind::kFlagForValue, {Letter(flag->letter)}) ||
+        line == Printed(LineKind::kFlagWithoutValue, {Letter(flag->letter)})) {
       return true;
     }
   }
   for (size_t i = 1; i < argv.size(); ++i) {
-    if (IsFlag(argv[i], shellExpandsWildcards) && line == std::string("Invalid flag: ") + argv[i] + "\n") {
+    if (IsFlag(argv[i], shellExpandsWildcards) && line == Printed(LineKind::kInvalidFlag, {Text(argv[i])})) {
       return true;
     }
   }
@@ -64,21 +75,20 @@ bool ReadsAs(const std::string& text, size_t at, const std::vector<char*>& argv,
              Ending ending) {
   const std::string rest = text.substr(at);
   if (ending == Ending::kNothing ? rest.empty() : IsRefusal(rest, argv, shellExpandsWildcards)) return true;
-  static const std::string kAlready = "Error: Files are already specified as ";
+  // The message's text before its argument.
+  static const std::string kAlready = [] {
+    const std::string text = LineText(LineKind::kPatternAlreadyGiven);
+    return text.substr(0, text.find("%s"));
+  }();
   if (rest.compare(0, kAlready.size(), kAlready) != 0) return false;
   for (size_t i = 1; i < argv.size(); ++i) {
-    const std::string message = kAlready + argv[i] + "\n";
+    const std::string message = Printed(LineKind::kPatternAlreadyGiven, {Text(argv[i])});
     if (rest.compare(0, message.size(), message) == 0 &&
         ReadsAs(text, at + message.size(), argv, shellExpandsWildcards, ending)) {
       return true;
     }
   }
   return false;
-}
-
-char Letter(const char* flag) {
-  char letter = flag[1];
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
 // The value of /C, read here by lowering its letters.
@@ -123,10 +133,8 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
   std::vector<size_t> operationFlags;  // where each /R, /D and /C stands
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
-    const char letter = Letter(argv[i]);
-    Require(letter == 'R' || letter == 'D' || letter == 'T' || letter == 'L' || letter == 'C' || letter == 'S' ||
-                letter == 'U',
-            "only /R, /D, /C, /T, /L, /S and /U are accepted", argv[i]);
+    const char letter = FlagLetterOf(argv[i]);
+    Require(FindFlag(letter) != nullptr, "only the flags of the flag table are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
     else if (letter == 'S') ++walkFlags;
@@ -139,7 +147,7 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
           out.pending);
   if (options.undoReport != nullptr) {
     const size_t report = IndexOf(argv, options.undoReport);
-    Require(report > 1 && Letter(argv[report - 1]) == 'U', "/U takes the argument after it");
+    Require(report > 1 && FlagLetterOf(argv[report - 1]) == 'U', "/U takes the argument after it");
     Require(operationFlags.empty() && truncateFlags == 0 && walkFlags == 0, "/U combines with /L alone",
             out.pending);
     const size_t pattern = IndexOf(argv, options.filePattern);
@@ -159,7 +167,7 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
     const RenameOperation& operation = options.operations[i];
     const size_t at = operationFlags[static_cast<size_t>(i)];
     const std::string index = std::to_string(i);
-    switch (Letter(argv[at])) {
+    switch (FlagLetterOf(argv[at])) {
       case 'R':
         Require(operation.kind == OperationKind::kReplace && operation.search == argv[at + 1] &&
                     operation.replacement == argv[at + 2],

@@ -24,8 +24,10 @@
 
 #include "fuzz_support.h"
 #include "output/output.h"
+#include "output/report_lines.h"
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "run/entry_rewrite.h"
 
 namespace {
 
@@ -130,8 +132,8 @@ bool Changed(const Subject& subject, const std::string& source, CaseChange chang
   std::unique_ptr<char[]> result(new char[kNameBufferSize]);
   std::memset(result.get(), 'Z', kNameBufferSize);
   Output out;
-  const bool done =
-      ChangeCase(source.c_str(), result.get(), change, subject.platform->NameModel(), *subject.platform, out);
+  const bool done = ChangeCase(source.c_str(), result.get(), change, subject.platform->NameModel(),
+                               LetterCasesOf(*subject.platform), out);
   *printed = out.pending;
   if (done) {
     Require(std::memchr(result.get(), 0, kNameBufferSize) != nullptr, "the outcome stays within the name buffer",
@@ -181,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const CharModel& model = subject.platform->NameModel();
   std::string outcome, printed;
   const bool done = Changed(subject, source, change, &outcome, &printed);
-  Require(printed == (done ? "" : "Error: The new name is too long.\n"),
+  Require(printed == (done ? "" : LineText(LineKind::kNameTooLong)),
           "a refusal says that the new name is too long, an outcome that fits says nothing", detail);
 
   // The letters as the platform maps them with room to spare: the outcome

@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "output/output.h"
+#include "output/report_lines.h"
 #include "rewrite/replace_all.h"
 
 namespace {
@@ -83,13 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool done = ReplaceAll(source.c_str(), result.get(), search.c_str(), replacement.c_str(), model, out);
 
   if (search.empty()) {
-    Require(!done && out.pending == "Error: Replace string is empty.\n" && result[0] == 0,
+    Require(!done && out.pending == LineText(LineKind::kReplaceStringEmpty) && result[0] == 0,
             "an empty search text is refused with its message", detail);
     return 0;
   }
   const std::string expected = ExpectedOutcome(model, source, search, replacement);
   if (expected.size() > kMaxNameLength) {
-    Require(!done && out.pending == "Error: The new name is too long.\n" && result[0] == 0,
+    Require(!done && out.pending == LineText(LineKind::kNameTooLong) && result[0] == 0,
             "an outcome longer than a name buffer is refused with its message", detail);
     return 0;
   }

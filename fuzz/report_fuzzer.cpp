@@ -9,17 +9,20 @@
 //
 // Input: one byte of options (Windows rules and code page 932 or POSIX
 // rules, Windows line ends), then texts cut at zero bytes: free bytes read
-// as a report, then pairs of names, where the byte 0x01 stands for " -> ".
+// as a report, then pairs of names, where the byte 0x01 stands for the arrow
+// of a rename line.
 
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "output/output.h"
+#include "output/report_lines.h"
 #include "run/undo_report.h"
 
 namespace {
 
-const std::string kBannerLine = "Quibrel Renamer v1.01";
+const std::string kBannerLine = BannerLine("1.01");
 
 void CheckAnyText(const std::string& text, const ReportRules& rules) {
   std::vector<RenameLine> lines;
@@ -37,7 +40,7 @@ void CheckAnyText(const std::string& text, const ReportRules& rules) {
       Require(splits.size() >= 2, "a line marked as parting several ways does", shown);
     } else {
       Require(SplitAt(shown.data(), shown.size(), line.arrow, rules, split), "the named arrow parts the line", shown);
-      Require(split.folder + split.oldName + " -> " + split.folder + split.newName == shown,
+      Require(split.folder + split.oldName + std::string(RenameArrow()) + split.folder + split.newName == shown,
               "the parts give back the line", shown);
     }
   }
@@ -50,7 +53,7 @@ std::string AsName(const std::string& raw) {
   std::string name;
   for (char c : raw) {
     if (c == '\x01') {
-      name += " -> ";
+      name += RenameArrow();
     } else {
       name.push_back(kBytes[static_cast<unsigned char>(c) % (sizeof kBytes - 1)]);
     }
@@ -69,13 +72,21 @@ void CheckPrintedReport(const std::vector<std::string>& texts, const ReportRules
     oldNames.push_back(oldName);
     newNames.push_back(newName);
   }
-  const std::string end = crlf ? "\r\n" : "\n";
-  std::string text = kBannerLine + end + end;
+  Output out;
+  Print(out, LineText(LineKind::kBanner), {Text("1.01")});
   for (size_t i = 0; i < oldNames.size(); ++i) {
-    text += oldNames[i] + " -> " + newNames[i] + end;
-    if (i % 3 == 1) text += oldNames[i] + " does not need to be renamed" + end;
+    Print(out, LineText(LineKind::kRenamed), {Text(oldNames[i].c_str()), Text(newNames[i].c_str())});
+    if (i % 3 == 1) Print(out, LineText(LineKind::kNoNeed), {Text(oldNames[i].c_str())});
   }
-  text += end + "Files renamed:      1" + end + "No need to rename:  0" + end + "Failed renames:     0" + end;
+  Print(out, LineText(LineKind::kSummaryStart));
+  Print(out, LineText(LineKind::kRenamedCount), {Number(1)});
+  Print(out, LineText(LineKind::kNoNeedCount), {Number(0)});
+  Print(out, LineText(LineKind::kFailedCount), {Number(0)});
+  std::string text;
+  for (char c : out.pending) {
+    if (c == '\n' && crlf) text.push_back('\r');
+    text.push_back(c);
+  }
   std::vector<RenameLine> lines;
   int stray = 0;
   Require(ReadReports(text, rules, lines, &stray) == ReportReading::kRead, "a printed report is read", text);

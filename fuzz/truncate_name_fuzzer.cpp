@@ -12,6 +12,7 @@
 
 #include "fuzz_support.h"
 #include "output/output.h"
+#include "output/report_lines.h"
 #include "rewrite/truncate_name.h"
 
 namespace {
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool done = TruncateName(source.c_str(), result.get(), limit, model, out);
 
   if (limit < 1) {
-    Require(!done && out.pending == "Error: Truncation length can't be zero or negative\n",
+    Require(!done && out.pending == LineText(LineKind::kTruncationNotPositive),
             "a limit below 1 is refused with its message", detail);
     return 0;
   }
@@ -83,15 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (model.charSet == CharSet::kDoubleByte && static_cast<size_t>(characters) != source.size()) {
-    Require(!done && out.pending ==
-                         "Error: Filenames which includes multi-byte characters cannot be truncated yet\n",
+    Require(!done && out.pending == LineText(LineKind::kMultiByteTruncation),
             "a name with a lead byte is not cut", detail);
     return 0;
   }
   const size_t dot = source.rfind('.');
   const std::string extension = dot == std::string::npos ? std::string() : source.substr(dot);
   if (limit - Characters(model, extension) <= 0) {
-    Require(!done && out.pending == "Warning: Too short name, or too long file extension.\n",
+    Require(!done && out.pending == LineText(LineKind::kTooShortName),
             "an extension that leaves no room is refused with its message", detail);
     return 0;
   }

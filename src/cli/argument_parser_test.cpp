@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/truncate_number.h"
+#include "support/case_name.h"
 
 namespace {
 
@@ -70,7 +71,26 @@ std::vector<std::string> MixedOperations(int count) {
 }
 
 const std::string kTooMany = "Error: Too many /R, /D and /C flags, at most 20 can be given.\n";
+const std::string kTooManyWithoutCase = "Error: Too many /R and /D flags, at most 20 can be given.\n";
+
+// `arguments` with `more` inserted before the pattern.
+std::vector<std::string> Before(std::vector<std::string> arguments, std::vector<std::string> more) {
+  arguments.insert(arguments.end() - 1, more.begin(), more.end());
+  return arguments;
+}
 const std::string kBadCaseValue = "Error: /C takes lower, upper, .lower or .upper.\n";
+
+// Named by the arguments, and by the shell where it is the Windows one.
+std::string RefusalCaseName(const testing::TestParamInfo<RefusalCase>& info) {
+  std::vector<std::string> parts = info.param.arguments;
+  if (parts.size() > 8) {  // a long command line: its head, how many more, its last
+    std::string more = "and_" + std::to_string(parts.size() - 5) + "_more";
+    parts = {parts[0], parts[1], parts[2], parts[3], more, parts.back()};
+  }
+  if (parts.empty()) parts.push_back("no_arguments");
+  if (!info.param.shellExpandsWildcards) parts.insert(parts.begin(), "windows");
+  return CaseName(info.index, parts);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParserRefusal,
@@ -92,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
         RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
-        RefusalCase{TwentyOneDeletes(), kTooMany},
+        // The refusal names /C only where one stands on the command line.
+        RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase},
+        RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase, false},
+        RefusalCase{Before(TwentyOneDeletes(), {"/R", "a", "b"}), kTooManyWithoutCase},
+        RefusalCase{Before(TwentyOneDeletes(), {"/C", "lower"}), kTooMany},
+        RefusalCase{Before(TwentyOneDeletes(), {"/c", "lower"}), kTooMany, false},
         // /C counts among the 20, wherever it stands, and is refused as its flag arrives.
         RefusalCase{MixedOperations(21), kTooMany},
         RefusalCase{[] {
@@ -156,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: Files are already specified as /tmp/a/*\n" + kMoreThanOnePattern},
         // The Windows command line: a path that begins with "/" is a flag.
         RefusalCase{{"/D", "_old", "/tmp/x/*"}, "Error: Expected argument for flag T\n", false},
-        RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}));
+        RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}),
+    RefusalCaseName);
 
 TEST(Parser, AnArgumentWithASecondSlashIsAValue) {
   Parsed parsed = Parse({"/R", "a", "/tmp/b", "/D", "//", "/home/me/photos/*.jpg"});

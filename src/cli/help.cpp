@@ -1,9 +1,11 @@
 #include "cli/help.h"
 
+#include "output/report_lines.h"
+
 namespace {
 
 void PrintUsageHead(Output& out) {
-  Print(out, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n");
+  Print(out, LineText(LineKind::kUsage));
   Print(out,
         "  /R\tReplace the matching part of the filename\n"
         "  /D\tDelete the matching part of the filename\n"
@@ -35,22 +37,68 @@ void PrintDetailedHelp(Output& out) {
   Print(out, " hello_read_this_file_first.txt -> _read_.txt\n");
 }
 
+// The help for a POSIX shell: every flag, the rules and examples as typed
+// there. Its first line is the shared usage line, by which the reader of a
+// saved report knows a help text and passes it over.
+void PrintShellHelp(Output& out) {
+  Print(out, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n");
+  Print(out, "             [/C case] [/L] [/S]\n");
+  Print(out, "       quibr [/L] /U report [pattern]\n\n");
+  Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
+  Print(out, "name made from the old one by the flags:\n\n");
+  Print(out, "  /R from to  Replace every occurrence of from by to\n");
+  Print(out, "  /D text     Delete every occurrence of text\n");
+  Print(out, "  /C case     Change letter case: lower or upper for the whole name,\n");
+  Print(out, "              .lower or .upper for the extension only\n");
+  Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
+  Print(out, "  /L          List only: print the run's report and rename nothing\n");
+  Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
+  Print(out, "  /U report   Undo the renames that a saved report records (with /L only)\n\n");
+  Print(out, "/R, /D and /C apply in command-line order, each on what the one before left,\n");
+  Print(out, "at most 20 of them; /T comes last, wherever it stands, and only once. The\n");
+  Print(out, "texts of /R and /D are case-sensitive; flag letters and /C's value are not.\n\n");
+  Print(out, "Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n");
+  Print(out, "line with more than one pattern is refused. Quote texts with spaces ('a b')\n");
+  Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n\n");
+  Print(out, "Never touched: an entry that bears a new name already (that rename fails),\n");
+  Print(out, "and with /S what lies in a symbolic link, on another file system or in a\n");
+  Print(out, "hidden folder (.git): the walk does not enter them.\n\n");
+  Print(out, "Examples:\n");
+  Print(out, "  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n");
+  Print(out, "  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n");
+  Print(out, "  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n");
+  Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
+  Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");
+  Print(out, "The manual: man quibr\n");
+}
+
 }  // namespace
 
-bool PrintHelpIfRequested(int argc, char** argv, const CharModel& model, bool shellExpandsWildcards,
-                          Output& out) {
-  bool noArguments = argc <= 1;
-  if (!noArguments) {
-    if (shellExpandsWildcards && NameTextsEqual(model, argv[1], "--version")) return true;
-    bool asksForHelp = NameTextsEqual(model, argv[1], "/?") ||
-                       (shellExpandsWildcards && NameTextsEqual(model, argv[1], "--help"));
-    if (!asksForHelp) return false;
+HelpRequest FindHelpRequest(int argc, char** argv, const CharModel& model, bool shellExpandsWildcards) {
+  if (argc <= 1) return HelpRequest::kShortUsage;
+  if (NameTextsEqual(model, argv[1], "/?")) return HelpRequest::kDetailedHelp;
+  if (!shellExpandsWildcards) return HelpRequest::kNone;
+  if (NameTextsEqual(model, argv[1], "--version")) return HelpRequest::kVersion;
+  if (NameTextsEqual(model, argv[1], "--help")) return HelpRequest::kShellHelp;
+  if (argc == 2 && NameTextsEqual(model, argv[1], "-h")) return HelpRequest::kShellHelp;
+  return HelpRequest::kNone;
+}
+
+void PrintHelp(HelpRequest request, Output& out) {
+  switch (request) {
+    case HelpRequest::kShortUsage:
+      PrintUsageHead(out);
+      PrintShortNotes(out);
+      return;
+    case HelpRequest::kDetailedHelp:
+      PrintUsageHead(out);
+      PrintDetailedHelp(out);
+      return;
+    case HelpRequest::kShellHelp:
+      PrintShellHelp(out);
+      return;
+    case HelpRequest::kNone:
+    case HelpRequest::kVersion:
+      return;
   }
-  PrintUsageHead(out);
-  if (noArguments) {
-    PrintShortNotes(out);
-  } else {
-    PrintDetailedHelp(out);
-  }
-  return true;
 }

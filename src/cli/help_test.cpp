@@ -12,15 +12,22 @@ struct HelpResult {
   std::string text;
 };
 
-HelpResult CheckHelp(std::vector<std::string> arguments, const CharModel& model = SingleByteModel(),
-                     bool shellExpandsWildcards = true) {
+HelpRequest RequestOf(std::vector<std::string> arguments, const CharModel& model = SingleByteModel(),
+                      bool shellExpandsWildcards = true) {
   arguments.insert(arguments.begin(), "quibr");
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
+  return FindHelpRequest(static_cast<int>(argv.size()), argv.data(), model, shellExpandsWildcards);
+}
+
+// What the program prints after the banner for these arguments, when they
+// ask for a help text.
+HelpResult CheckHelp(std::vector<std::string> arguments, const CharModel& model = SingleByteModel(),
+                     bool shellExpandsWildcards = true) {
+  HelpRequest request = RequestOf(arguments, model, shellExpandsWildcards);
   Output out;
-  bool printed =
-      PrintHelpIfRequested(static_cast<int>(argv.size()), argv.data(), model, shellExpandsWildcards, out);
-  return HelpResult{printed, out.pending};
+  PrintHelp(request, out);
+  return HelpResult{request != HelpRequest::kNone && request != HelpRequest::kVersion, out.pending};
 }
 
 bool StartsWith(const std::string& text, const std::string& head) {
@@ -65,21 +72,39 @@ TEST(HelpCheck, AnythingElseIsLeftToTheParser) {
 TEST(HelpCheck, HelpAndVersionOptionsWhereTheShellExpandsWildcards) {
   HelpResult help = CheckHelp({"--help", "/x", "*"});
   EXPECT_TRUE(help.printed);
-  EXPECT_EQ(help.text, CheckHelp({"/?"}).text);
-  HelpResult version = CheckHelp({"--version", "/D", "x", "*"});
-  EXPECT_TRUE(version.printed);
-  EXPECT_EQ(version.text, "");  // the banner, printed before, is the answer
+  EXPECT_EQ(help.text, CheckHelp({"-h"}).text);
+  EXPECT_EQ(RequestOf({"--version", "/D", "x", "*"}), HelpRequest::kVersion);
+  EXPECT_EQ(CheckHelp({"--version"}).text, "");  // the program prints the version line itself
 
+  // A lone -h can mean nothing else; beside other arguments it is a pattern.
   for (std::vector<std::string> arguments : std::vector<std::vector<std::string>>{
-           {"-h"}, {"-help"}, {"--HELP"}, {"--helpx"}, {"--version2"}, {"*", "--help"}, {"/D", "--version"}}) {
-    HelpResult result = CheckHelp(arguments);
-    EXPECT_FALSE(result.printed) << arguments[0];
-    EXPECT_EQ(result.text, "") << arguments[0];
+           {"-h", "/D", "x"}, {"/D", "x", "-h"}, {"-h", "-h"}, {"-help"}, {"--HELP"}, {"-H"}, {"--helpx"},
+           {"--version2"}, {"*", "--help"}, {"/D", "--version"}}) {
+    EXPECT_EQ(RequestOf(arguments), HelpRequest::kNone) << arguments[0] << " " << arguments.size();
   }
-  for (const char* option : {"--help", "--version"}) {
-    HelpResult onWindows = CheckHelp({option}, SingleByteModel(), false);
-    EXPECT_FALSE(onWindows.printed) << option;
-    EXPECT_EQ(onWindows.text, "") << option;
+  // The Windows build reads them as values, as it always has.
+  for (const char* option : {"--help", "--version", "-h"}) {
+    EXPECT_EQ(RequestOf({option}, SingleByteModel(), false), HelpRequest::kNone) << option;
+  }
+  EXPECT_EQ(RequestOf({"/?"}, SingleByteModel(), false), HelpRequest::kDetailedHelp);
+  EXPECT_EQ(RequestOf({}, SingleByteModel(), false), HelpRequest::kShortUsage);
+}
+
+// The help for a POSIX shell names every flag with its value, and opens with
+// the usage line that the reader of a saved report knows help texts by.
+TEST(HelpCheck, ShellHelpShowsEveryFlagAndTheManual) {
+  std::string text = CheckHelp({"--help"}).text;
+  EXPECT_TRUE(StartsWith(text, kUsageLine));
+  for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /T number   ",
+                           "\n  /L          ", "\n  /S          ", "\n  /U report   ", "'/?'", "'*.mp3'",
+                           "at most 20", "/T comes last", "\nExamples:\n"}) {
+    EXPECT_NE(text.find(flag), std::string::npos) << flag;
+  }
+  EXPECT_TRUE(EndsWith(text, "\nThe manual: man quibr\n"));
+  EXPECT_EQ(text.find('\t'), std::string::npos);
+  size_t lineStart = 0;
+  for (size_t end = text.find('\n'); end != std::string::npos; lineStart = end + 1, end = text.find('\n', lineStart)) {
+    EXPECT_LE(end - lineStart, 79u) << text.substr(lineStart, end - lineStart);
   }
 }
 

@@ -5,22 +5,33 @@
 #include "cli/argument_parser.h"
 #include "cli/help.h"
 #include "cli/program_version.h"
+#include "output/report_lines.h"
 #include "run/rename_run.h"
 #include "run/undo_run.h"
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
-  Print(out, "Quibrel Renamer v%s\n\n", {Text(kProgramVersion)});
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
-  if (PrintHelpIfRequested(argc, argv, platform.NameModel(), shellExpandsWildcards, out)) return 0;
+  HelpRequest help = FindHelpRequest(argc, argv, platform.NameModel(), shellExpandsWildcards);
+  // The version line alone, as POSIX tools print it; every other command
+  // line starts with the banner.
+  if (help == HelpRequest::kVersion) {
+    Print(out, "quibr %s\n", {Text(kProgramVersion)});
+    return 0;
+  }
+  Print(out, LineText(LineKind::kBanner), {Text(kProgramVersion)});
+  if (help != HelpRequest::kNone) {
+    PrintHelp(help, out);
+    return 0;
+  }
   if (!platform.ArgumentsHeldExactly()) {
-    Print(out, "Error: An argument holds characters that the console's code page cannot show.\n");
+    Print(out, LineText(LineKind::kArgumentNotShown));
     return 0;
   }
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
-  if (options.listOnly) Print(out, "Preview: no entry is renamed.\n");
+  if (options.listOnly) Print(out, LineText(LineKind::kPreview));
   if (options.undoReport != nullptr) {
-    std::string bannerLine = std::string("Quibrel Renamer v") + kProgramVersion;
+    std::string bannerLine = BannerLine(kProgramVersion);
     return RunUndo(options, bannerLine.c_str(), platform, out);
   }
   return RunRename(options, platform, out);

@@ -52,7 +52,10 @@ TEST(Program, ThePlatformsShellDecidesWhichCommandLineIsRead) {
   EXPECT_EQ(Program(posix, {"/R", "b", "c", "a1", "b1"}),
             std::string(kBanner) + "Error: Files are already specified as a1\n"
             "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n");
-  EXPECT_EQ(Program(posix, {"--version", "/R", "b", "c", "b1"}), kBanner);
+  EXPECT_EQ(Program(posix, {"--version", "/R", "b", "c", "b1"}), "quibr 1.01\n");
+  std::string help = Program(posix, {"-h"});
+  EXPECT_EQ(help.compare(0, sizeof kBanner - 1, kBanner), 0);
+  EXPECT_NE(help.find("\n  /U report "), std::string::npos);
   EXPECT_TRUE(posix.directory.renameCalls.empty());
 
   FakePlatform windows;

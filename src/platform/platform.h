@@ -125,6 +125,13 @@ class DirectorySearch {
   // The same pattern's search in `subdirectory`, as ReadSubdirectories gave
   // it; nullptr when it cannot be opened.
   virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) = 0;
+
+  // False when the searched directory's path from the walk's start no
+  // longer leads to it (it, or a folder above it, was moved since the walk
+  // entered it), so that the lines of its renames name it where it was. A
+  // search that renames by path, not through the open directory, is always
+  // where its path leads.
+  virtual bool StillAtItsPath() { return true; }
 };
 
 class Platform {
@@ -154,7 +161,7 @@ class Platform {
 
   // True when the command shell expands wildcards before the program starts
   // (the POSIX shells). The command line then reads by the rules for such a
-  // shell: see ParseArguments and PrintHelpIfRequested.
+  // shell: see ParseArguments and FindHelpRequest.
   virtual bool ShellExpandsWildcards() const = 0;
 
   // True for the bytes that separate the parts of a path.

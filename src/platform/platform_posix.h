@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -106,6 +107,54 @@ std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd);
 // The search of the entries of the directory `directory` that match
 // `namePattern`; nullptr when the directory cannot be opened.
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern);
+
+// posix_walk_bounds.cpp: where the walk stops, and whether a folder it
+// entered is still where its lines name it.
+
+// The walk's start: its file system and, where the system tells, its mount.
+struct WalkStart {
+  dev_t device = 0;
+  uint64_t mountId = 0;
+  bool mountIdKnown = false;
+};
+
+// One folder of the walk's path from the start: the folder itself (its
+// device and inode), the directory it was opened in (held open as long as
+// the folder is) and its name there. The start has no parent.
+struct WalkStep {
+  const WalkStep* parent = nullptr;
+  int parentFd = -1;
+  std::string name;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// Sets `start` and the start's own `step` from the open start `startFd`.
+bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step);
+
+enum class SubdirectoryKind {
+  kEntered,
+  // Not a directory (a link, a file), the root of another mount, or a
+  // folder that the path from the start already passes through.
+  kPassedOver,
+  // The system cannot tell: the walk tries to enter it, and says so when
+  // it cannot.
+  kNotKnown,
+};
+
+// What the entry `name` of the folder `dirFd` (the folder of `at`) is to
+// the walk: one statx.
+SubdirectoryKind KindOfSubdirectory(int dirFd, const char* name, const WalkStart& start, const WalkStep& at);
+
+// The same test on the subdirectory of `at` just opened as `fd`, so that a
+// link or a mount that took its place since it was listed is not entered;
+// when it passes, sets the device and inode of `step`.
+bool MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step);
+
+// True when the path from the start still leads to the folder of `step`:
+// each name on the way names, in the folder before it, the folder that the
+// walk entered by it.
+bool StillOnItsPath(const WalkStep& step);
 
 // posix_letter_case.cpp: the letters of /C.
 

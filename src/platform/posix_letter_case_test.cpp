@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "run/entry_rewrite.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ void ExpectRewrites(const Platform& platform, const std::vector<Rewrite>& table,
   for (const Rewrite& r : table) {
     char result[kNameBufferSize];
     Output out;
-    const bool done = ChangeCase(r.source.c_str(), result, r.change, platform.NameModel(), platform, out);
+    const bool done =
+        ChangeCase(r.source.c_str(), result, r.change, platform.NameModel(), LetterCasesOf(platform), out);
     if (r.expected.empty()) {
       EXPECT_FALSE(done) << locale << ": " << Hex(r.source);
       EXPECT_EQ(out.pending, "Error: The new name is too long.\n") << locale << ": " << Hex(r.source);

@@ -21,11 +21,12 @@ class PosixSearch : public DirectorySearch {
  public:
   // The locale stays as it is for the whole search, so the character type
   // to match under is decided once, not for every entry.
-  PosixSearch(DIR* dir, std::string namePattern, dev_t startDevice)
+  PosixSearch(DIR* dir, std::string namePattern, const WalkStart& start, WalkStep step)
       : dir_(dir),
         namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
-        startDevice_(startDevice),
+        start_(start),
+        step_(std::move(step)),
         foldsCase_(DirectoryFoldsCase(dirfd(dir))),
         renamer_(PosixRenamerIn(dirfd(dir))) {}
   ~PosixSearch() override {
@@ -64,7 +65,10 @@ class PosixSearch : public DirectorySearch {
   DirectoryRenamer& Renamer() override { return *renamer_; }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
-  // symbolic links and mount points of other file systems are not entered.
+  // symbolic links, mount points and folders already on the path from the
+  // start are not entered. An entry listed as a directory, or of no listed
+  // kind, that the system cannot tell about is given, so that the walk says
+  // it could not enter it.
   //
   // Asked before any name, the subdirectories are read through the search's
   // own stream: a directory without subdirectories is then read once, as
@@ -92,9 +96,7 @@ class PosixSearch : public DirectorySearch {
     while (const dirent* entry = readdir(dir)) {
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
-      struct stat st;
-      if (fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode) &&
-          st.st_dev == startDevice_) {
+      if (KindOfSubdirectory(dirFd, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
       errno = 0;
@@ -118,18 +120,22 @@ class PosixSearch : public DirectorySearch {
   }
 
   // Opened by its name without following a link that took the directory's
-  // place since it was read, and refused if a mount did.
+  // place since it was read, and refused if a mount or a folder on the path
+  // did.
   std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
     int fd = openat(dirfd(dir_), subdirectory.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    struct stat st;
-    DIR* dir = fstat(fd, &st) == 0 && st.st_dev == startDevice_ ? fdopendir(fd) : nullptr;
+    WalkStep step{&step_, dirfd(dir_), subdirectory.name};
+    DIR* dir = MayEnterOpened(fd, start_, step_, step) ? fdopendir(fd) : nullptr;
     if (dir == nullptr) {
       close(fd);
       return nullptr;
     }
-    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, startDevice_));
+    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, start_, std::move(step)));
   }
+
+  // The renames act through the open folder, wherever it is now.
+  bool StillAtItsPath() override { return StillOnItsPath(step_); }
 
  private:
   static constexpr size_t kMostNamesHeld = 256 * 1024;
@@ -163,7 +169,8 @@ class PosixSearch : public DirectorySearch {
   DIR* dir_;
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
-  dev_t startDevice_;  // the walk enters no other file system
+  WalkStart start_;  // the walk enters no other mount
+  WalkStep step_;    // this folder on the walk's path; its parent's outlives it
   bool foldsCase_;
   std::unique_ptr<DirectoryRenamer> renamer_;
   bool namesBegun_ = false;  // NextName has read from the search's own stream
@@ -177,10 +184,11 @@ class PosixSearch : public DirectorySearch {
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern) {
   DIR* dir = opendir(directory);
   if (dir == nullptr) return nullptr;
-  struct stat st;
-  if (fstat(dirfd(dir), &st) != 0) {
+  WalkStart start;
+  WalkStep step;
+  if (!LearnWalkStart(dirfd(dir), start, step)) {
     closedir(dir);
     return nullptr;
   }
-  return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern, st.st_dev));
+  return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern, start, std::move(step)));
 }

@@ -194,11 +194,19 @@ bool TellsCaseApart(HANDLE folder) {
          (info.flags & kCaseSensitiveDirectory) != 0;
 }
 
+// How a name that the system's search found stands for its entry, given
+// whether its console text is exact.
+NameExactness ExactnessOf(const std::u16string& wide, bool shown) {
+  if (!WindowsPathCanAddressName(wide)) return NameExactness::kNotAddressable;
+  return shown ? NameExactness::kExact : NameExactness::kNotShown;
+}
+
 // `directory`: the \\?\ form, with its last separator. A subdirectory of a
 // walk is opened without following a reparse point that has taken its
-// place.
+// place, and only on the volume of the walk's start (`startVolume`, its
+// serial number); the start itself (`subdirectory` false) gives that volume.
 std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
-                                               std::wstring searchedPart, bool subdirectory);
+                                               std::wstring searchedPart, bool subdirectory, DWORD startVolume);
 
 // The listing and the renamer of one directory, which share its handle and
 // its path.
@@ -207,12 +215,14 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // `folder`: the searched directory, open for listing until the search
   // ends. `searchedPart`: the pattern's last part as the path rules left
   // it, the part that the system's search matches in each directory.
-  Win32Search(HANDLE folder, std::wstring directory, std::u16string namePattern, std::wstring searchedPart)
+  Win32Search(HANDLE folder, std::wstring directory, std::u16string namePattern, std::wstring searchedPart,
+              DWORD startVolume)
       : folder_(folder),
         directory_(std::move(directory)),
         namePattern_(std::move(namePattern)),
         searchedPart_(std::move(searchedPart)),
-        caseApart_(TellsCaseApart(folder)) {}
+        caseApart_(TellsCaseApart(folder)),
+        startVolume_(startVolume) {}
   ~Win32Search() override {
     if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
     CloseHandle(folder_);
@@ -229,11 +239,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
       std::string text;
       bool shown = ToConsoleText(found_.cFileName, text);
       if (text.size() >= capacity) continue;
-      if (!WindowsPathCanAddressName(wide)) {
-        exactness_ = NameExactness::kNotAddressable;
-      } else {
-        exactness_ = shown ? NameExactness::kExact : NameExactness::kNotShown;
-      }
+      exactness_ = ExactnessOf(wide, shown);
       std::memcpy(name, text.c_str(), text.size() + 1);
       return true;
     }
@@ -313,6 +319,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   bool ReadSubdirectories(std::vector<Subdirectory>& names) override {
     names.clear();
     subdirectories_.clear();
+    subdirectoryExactness_.clear();
     WIN32_FIND_DATAW found;
     HANDLE handle = FindFirstFileExW((directory_ + L"*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -320,22 +327,25 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     do {
       if (IsDotName(found.cFileName) || !EnteredByWalk(found.dwFileAttributes)) continue;
       std::string text;
-      ToConsoleText(found.cFileName, text);  // an inexact name is only shown; the wide one is opened
+      bool shown = ToConsoleText(found.cFileName, text);
       names.push_back(Subdirectory{text, subdirectories_.size()});
       subdirectories_.push_back(found.cFileName);
+      subdirectoryExactness_.push_back(ExactnessOf(ToUtf16(found.cFileName), shown));
     } while (FindNextFileW(handle, &found));
     bool complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(handle);
     return complete;
   }
 
-  // A name that a path cannot address would lead elsewhere ("q\r" into the
-  // directory q), so such a directory is not read.
+  // A folder is entered only by a name that its entries could be renamed
+  // by: a name that a path cannot address would lead elsewhere ("q\r" into
+  // the directory q), and one the console's code page cannot show would
+  // give lines that name no entry ("?uro\a1").
   std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
-    if (subdirectory.handle >= subdirectories_.size()) return nullptr;
-    const std::wstring& name = subdirectories_[subdirectory.handle];
-    if (!WindowsPathCanAddressName(ToUtf16(name))) return nullptr;
-    return OpenDirectory(directory_ + name + L"\\", namePattern_, searchedPart_, true);
+    size_t index = subdirectory.handle;
+    if (index >= subdirectories_.size() || subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
+    return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, searchedPart_, true,
+                         startVolume_);
   }
 
  private:
@@ -389,28 +399,33 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   bool caseApart_;               // the folder tells names apart by letter case
   NameExactness exactness_ = NameExactness::kExact;
   std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last, by handle
+  std::vector<NameExactness> subdirectoryExactness_;    // of each of them
+  DWORD startVolume_;  // the serial number of the walk's start's volume
   int takesFile_ = -1;       // FolderTakes: -1 not asked yet, else 0 or 1
   int takesDirectory_ = -1;
 };
 
 std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
-                                               std::wstring searchedPart, bool subdirectory) {
+                                               std::wstring searchedPart, bool subdirectory, DWORD startVolume) {
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (subdirectory ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE folder = CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                               OPEN_EXISTING, flags, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return nullptr;
   BY_HANDLE_FILE_INFORMATION info;
   // Checked on the handle: a reparse point may have taken a subdirectory's
-  // place since it was listed.
+  // place since it was listed. A volume mounted in a folder is a reparse
+  // point; the serial number also keeps out what is another volume without
+  // one (under Wine, a Linux mount below the start).
   bool searchable = GetFileInformationByHandle(folder, &info) &&
-                    (subdirectory ? EnteredByWalk(info.dwFileAttributes)
+                    (subdirectory ? EnteredByWalk(info.dwFileAttributes) && info.dwVolumeSerialNumber == startVolume
                                   : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   if (!searchable) {
     CloseHandle(folder);
     return nullptr;
   }
+  if (!subdirectory) startVolume = info.dwVolumeSerialNumber;
   return std::unique_ptr<DirectorySearch>(
-      new Win32Search(folder, std::move(directory), std::move(namePattern), std::move(searchedPart)));
+      new Win32Search(folder, std::move(directory), std::move(namePattern), std::move(searchedPart), startVolume));
 }
 
 }  // namespace
@@ -426,5 +441,5 @@ std::unique_ptr<DirectorySearch> OpenWin32Search(const char* pattern) {
   std::wstring path;
   if (!PrefixedFullPath(widePattern, path)) return nullptr;
   size_t lastPart = path.rfind(L'\\') + 1;
-  return OpenDirectory(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart), false);
+  return OpenDirectory(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart), false, 0);
 }

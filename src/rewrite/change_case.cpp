@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "output/report_lines.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ size_t ExtensionStart(const char* text, const CharModel& model) {
 }  // namespace
 
 bool ChangeCase(const char* source, char* result, CaseChange change, const CharModel& model,
-                const Platform& platform, Output& out) {
+                const LetterCaseMapping& letters, Output& out) {
   const size_t start = change.extensionOnly ? ExtensionStart(source, model) : 0;
   std::memcpy(result, source, start);
-  if (platform.MapLetterCase(source + start, change.upper, result + start, kNameBufferSize - start)) return true;
+  if (MapLetters(letters, source + start, change.upper, result + start, kNameBufferSize - start)) return true;
   result[0] = 0;
-  Print(out, "Error: The new name is too long.\n");
+  Print(out, LineText(LineKind::kNameTooLong));
   return false;
 }

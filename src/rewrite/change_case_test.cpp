@@ -6,9 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "support/platform_fake.h"
+#include "support/case_name.h"
 
 namespace {
+
+// ASCII letters only: what is tested here is which part of the name changes
+// and what the rules for letters are asked.
+bool MapAscii(const void*, const char* text, bool upper, char* result, size_t capacity) {
+  const size_t length = std::strlen(text);
+  if (length >= capacity) return false;
+  for (size_t i = 0; i <= length; ++i) {
+    char c = text[i];
+    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    result[i] = c;
+  }
+  return true;
+}
+
+const LetterCaseMapping kAscii{MapAscii, nullptr};
 
 struct CaseCase {
   const char* source;
@@ -23,14 +39,11 @@ const CaseChange kExtensionUpper{true, true};
 
 class ChangeCaseTable : public testing::TestWithParam<CaseCase> {};
 
-// The scripted platform changes ASCII letters only: what is tested here is
-// which part of the name changes.
 TEST_P(ChangeCaseTable, ChangesThePartAsked) {
   const CaseCase& c = GetParam();
-  FakePlatform platform;
   char result[kNameBufferSize] = "junk";
   Output out;
-  ASSERT_TRUE(ChangeCase(c.source, result, c.change, SingleByteModel(), platform, out));
+  ASSERT_TRUE(ChangeCase(c.source, result, c.change, SingleByteModel(), kAscii, out));
   EXPECT_STREQ(result, c.expected);
   EXPECT_EQ(out.pending, "");
 }
@@ -46,7 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
                     CaseCase{".PROFILE", kExtensionLower, ".profile"},              // the whole name is the extension
                     CaseCase{"NAME.", kExtensionLower, "NAME."},
                     CaseCase{"already.jpg", kExtensionLower, "already.jpg"},
-                    CaseCase{"", kUpper, ""}));
+                    CaseCase{"", kUpper, ""}),
+    [](const testing::TestParamInfo<CaseCase>& info) {
+      const CaseChange& change = info.param.change;
+      std::string asked = std::string(change.extensionOnly ? "extension_" : "") + (change.upper ? "upper" : "lower");
+      return CaseName(info.index, {info.param.source, asked});
+    });
 
 // A double-byte code page as the system may describe one, whose second
 // bytes may be anything: 0x83 0x2E is one character, and its second byte
@@ -55,53 +73,57 @@ TEST(ChangeCase, TheExtensionStartsOnACharacter) {
   bool lead[256] = {};
   lead[0x83] = true;
   const CharModel model = ModelForCodePage(0, lead);
-  FakePlatform platform;
   char result[kNameBufferSize];
   Output out;
-  ASSERT_TRUE(ChangeCase("A.B\x83.C", result, kExtensionLower, model, platform, out));
+  ASSERT_TRUE(ChangeCase("A.B\x83.C", result, kExtensionLower, model, kAscii, out));
   EXPECT_STREQ(result, "A.b\x83.c");
-  ASSERT_TRUE(ChangeCase("AB.C\x83.", result, kExtensionLower, model, platform, out));
+  ASSERT_TRUE(ChangeCase("AB.C\x83.", result, kExtensionLower, model, kAscii, out));
   EXPECT_STREQ(result, "AB.c\x83.");
 }
 
-// Records what the rewrite asks of the platform, and answers as told.
-class RecordingPlatform : public FakePlatform {
- public:
+// Records what the rewrite asks of the rules for letters, and answers as told.
+struct Recording {
   mutable std::vector<std::string> texts;
   mutable std::vector<size_t> capacities;
   mutable bool askedUpper = false;
   bool fits = true;
 
-  bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
-    texts.push_back(text);
-    capacities.push_back(capacity);
-    askedUpper = upper;
-    if (!fits) {
-      std::memset(result, 'Z', capacity);  // what a platform may leave in a buffer it could not fill
-      return false;
-    }
-    return FakePlatform::MapLetterCase(text, upper, result, capacity);
+  LetterCaseMapping Letters() const {
+    LetterCaseMapping letters;
+    letters.context = this;
+    letters.map = [](const void* context, const char* text, bool upper, char* result, size_t capacity) {
+      const Recording& r = *static_cast<const Recording*>(context);
+      r.texts.push_back(text);
+      r.capacities.push_back(capacity);
+      r.askedUpper = upper;
+      if (!r.fits) {
+        std::memset(result, 'Z', capacity);  // what a mapping may leave in a buffer it could not fill
+        return false;
+      }
+      return MapAscii(nullptr, text, upper, result, capacity);
+    };
+    return letters;
   }
 };
 
-TEST(ChangeCase, ThePlatformGetsThePartAndTheRoomLeftInTheNameBuffer) {
-  RecordingPlatform platform;
+TEST(ChangeCase, TheRulesGetThePartAndTheRoomLeftInTheNameBuffer) {
+  Recording recording;
   char result[kNameBufferSize];
   Output out;
-  ASSERT_TRUE(ChangeCase("photo.JPG", result, kExtensionLower, SingleByteModel(), platform, out));
-  ASSERT_TRUE(ChangeCase("photo.JPG", result, kUpper, SingleByteModel(), platform, out));
-  EXPECT_TRUE(platform.askedUpper);
-  EXPECT_EQ(platform.texts, (std::vector<std::string>{".JPG", "photo.JPG"}));
-  EXPECT_EQ(platform.capacities, (std::vector<size_t>{kNameBufferSize - 5, kNameBufferSize}));
+  ASSERT_TRUE(ChangeCase("photo.JPG", result, kExtensionLower, SingleByteModel(), recording.Letters(), out));
+  ASSERT_TRUE(ChangeCase("photo.JPG", result, kUpper, SingleByteModel(), recording.Letters(), out));
+  EXPECT_TRUE(recording.askedUpper);
+  EXPECT_EQ(recording.texts, (std::vector<std::string>{".JPG", "photo.JPG"}));
+  EXPECT_EQ(recording.capacities, (std::vector<size_t>{kNameBufferSize - 5, kNameBufferSize}));
 }
 
 TEST(ChangeCase, AnOutcomeThatDoesNotFitIsRefusedAsAnyTooLongName) {
-  RecordingPlatform platform;
-  platform.fits = false;
+  Recording recording;
+  recording.fits = false;
   char result[kNameBufferSize + 16];
   std::memset(result, 'Q', sizeof result);
   Output out;
-  EXPECT_FALSE(ChangeCase("name.ext", result, kExtensionUpper, SingleByteModel(), platform, out));
+  EXPECT_FALSE(ChangeCase("name.ext", result, kExtensionUpper, SingleByteModel(), recording.Letters(), out));
   EXPECT_EQ(out.pending, "Error: The new name is too long.\n");
   EXPECT_STREQ(result, "");
   EXPECT_EQ(result[kNameBufferSize], 'Q');

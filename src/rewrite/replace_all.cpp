@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/report_lines.h"
+
 namespace {
 
 // The position of the first occurrence of `search` (length n) at or after
@@ -62,7 +64,7 @@ bool ReplaceAll(const char* source, char* result, const char* search,
                 const char* replacement, const CharModel& model, Output& out) {
   result[0] = 0;
   if (search[0] == 0) {
-    Print(out, "Error: Replace string is empty.\n");
+    Print(out, LineText(LineKind::kReplaceStringEmpty));
     return false;
   }
   const size_t n = std::strlen(search);
@@ -81,7 +83,7 @@ bool ReplaceAll(const char* source, char* result, const char* search,
   if (fits) fits = Append(result, &length, scan, static_cast<size_t>(end - scan));
   if (!fits) {
     result[0] = 0;
-    Print(out, "Error: The new name is too long.\n");
+    Print(out, LineText(LineKind::kNameTooLong));
     return false;
   }
   return true;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace {
 
 struct ReplaceCase {
@@ -35,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"ab", "abc", "x", "ab"},           // search longer than the name
                     ReplaceCase{"abc", "abc", "", ""},             // the whole name deleted
                     ReplaceCase{"a.b.c", ".", "_", "a_b_c"},
-                    ReplaceCase{"xyz", "z", "", "xy"}));
+                    ReplaceCase{"xyz", "z", "", "xy"}),
+    [](const testing::TestParamInfo<ReplaceCase>& info) {
+      return CaseName(info.index, {info.param.source, info.param.search, "to", info.param.replacement});
+    });
 
 TEST(ReplaceAll, EmptySearchTextIsRefused) {
   char result[kNameBufferSize] = "junk";

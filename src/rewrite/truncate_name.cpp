@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "output/report_lines.h"
+
 namespace {
 
 // The byte offset just past the first `count` characters of `text`.
@@ -16,21 +18,21 @@ size_t OffsetOfCharacter(const CharModel& model, const char* text, int count) {
 bool TruncateName(const char* source, char* result, int limit, const CharModel& model,
                   Output& out) {
   if (limit < 1) {
-    Print(out, "Error: Truncation length can't be zero or negative\n");
+    Print(out, LineText(LineKind::kTruncationNotPositive));
     return false;
   }
   const int characters = CharacterCount(model, source);
   if (characters <= limit) return true;
   const size_t bytes = std::strlen(source);
   if (model.charSet == CharSet::kDoubleByte && static_cast<size_t>(characters) != bytes) {
-    Print(out, "Error: Filenames which includes multi-byte characters cannot be truncated yet\n");
+    Print(out, LineText(LineKind::kMultiByteTruncation));
     return false;
   }
   const char* extension = std::strrchr(source, '.');
   const int extensionCharacters = extension == nullptr ? 0 : CharacterCount(model, extension);
   const int keep = limit - extensionCharacters;
   if (keep <= 0) {
-    Print(out, "Warning: Too short name, or too long file extension.\n");
+    Print(out, LineText(LineKind::kTooShortName));
     return false;
   }
   const size_t stemBytes = OffsetOfCharacter(model, source, keep);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "support/case_name.h"
+
 namespace {
 
 struct TruncateCase {
@@ -33,7 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TruncateCase{"abc.", 2, "a."},
                     TruncateCase{"a.b", 3, nullptr},                // exactly the limit
                     TruncateCase{"notes.txt", 10, nullptr},
-                    TruncateCase{"x", 2147483647, nullptr}));
+                    TruncateCase{"x", 2147483647, nullptr}),
+    [](const testing::TestParamInfo<TruncateCase>& info) {
+      return CaseName(info.index, {info.param.source, "to", std::to_string(info.param.limit)});
+    });
 
 struct RefusalCase {
   const char* source;
@@ -62,7 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error: Filenames which includes multi-byte characters cannot be truncated yet\n"},
         // A lone lead byte at the end: 4 characters in 5 bytes.
         RefusalCase{"abcd\x83", 3,
-                    "Error: Filenames which includes multi-byte characters cannot be truncated yet\n"}));
+                    "Error: Filenames which includes multi-byte characters cannot be truncated yet\n"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) {
+      return CaseName(info.index, {info.param.source, "to", std::to_string(info.param.limit)});
+    });
 
 TEST(TruncateName, DoubleByteNameShortEnoughPasses) {
   char result[kNameBufferSize] = "untouched";

@@ -2,12 +2,28 @@
 
 #include <cstring>
 
+#include "platform/platform.h"
 #include "rewrite/change_case.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
 
+namespace {
+
+bool MapByPlatform(const void* context, const char* text, bool upper, char* result, size_t capacity) {
+  return static_cast<const Platform*>(context)->MapLetterCase(text, upper, result, capacity);
+}
+
+}  // namespace
+
+LetterCaseMapping LetterCasesOf(const Platform& platform) {
+  LetterCaseMapping letters;
+  letters.map = MapByPlatform;
+  letters.context = &platform;
+  return letters;
+}
+
 EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
-                           const Platform& platform, char* result, Output& out) {
+                           const LetterCaseMapping& letters, char* result, Output& out) {
   char work[kNameBufferSize];
   result[0] = 0;
   std::strcpy(work, name);
@@ -15,7 +31,7 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
     const bool done = operation.kind == OperationKind::kChangeCase
-                          ? ChangeCase(work, result, operation.caseChange, model, platform, out)
+                          ? ChangeCase(work, result, operation.caseChange, model, letters, out)
                           : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
     if (done) {
       std::strcpy(work, result);
@@ -30,4 +46,9 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   }
   if (result[0] == 0 || NameTextsEqual(model, result, name)) return EntryDecision::kNoNeed;
   return EntryDecision::kRename;
+}
+
+EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+                           const Platform& platform, char* result, Output& out) {
+  return RewriteEntry(name, options, model, LetterCasesOf(platform), result, out);
 }

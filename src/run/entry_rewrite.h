@@ -3,6 +3,7 @@
 
 #include "output/output.h"
 #include "rewrite/char_model.h"
+#include "rewrite/letter_case.h"
 #include "run/run_options.h"
 
 class Platform;
@@ -13,9 +14,17 @@ enum class EntryDecision {
   kRename,         // `result` holds the new name
 };
 
+// The platform's rules for letters as the rewrites take them; `platform`
+// must outlive the mapping.
+LetterCaseMapping LetterCasesOf(const Platform& platform);
+
 // Computes the new name of `name`: every operation in order, then the
 // truncation. The rewrites print their own messages; `result` is a name
-// buffer. `platform` gives the rules for letters that /C follows.
+// buffer. `letters` gives the rules for letters that /C follows.
+EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+                           const LetterCaseMapping& letters, char* result, Output& out);
+
+// The same with the rules for letters taken from `platform`.
 EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
                            const Platform& platform, char* result, Output& out);
 

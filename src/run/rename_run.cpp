@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "output/report_lines.h"
 #include "platform/platform.h"
 #include "run/entry_rewrite.h"
 #include "run/name_list.h"
@@ -26,6 +27,7 @@ struct Walk {
   std::string shownOld{};     // an entry's path, kept so that its buffer is reused
   bool outOfMemory = false;   // the preview's record of its renames could not grow
   int notHandled = 0;         // entries of the directories read that a request to stop left
+  int notReached = 0;         // subdirectories listed that a request to stop left unentered
 };
 
 bool IsDotEntry(const CharModel& model, const char* name) {
@@ -79,22 +81,22 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
   NameExactness exactness = NameIsExact(name);
   if (exactness != NameExactness::kExact) {
     if (exactness == NameExactness::kNotShown) {
-      Print(out, "Error: The name holds characters that the console's code page cannot show.\n");
+      Print(out, LineText(LineKind::kNameNotShown));
     } else {
-      Print(out, "Error: The name holds characters that Windows does not allow in a file name.\n");
+      Print(out, LineText(LineKind::kNameNotAllowed));
     }
-    Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+    Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
     ++counters.failed;
     return;
   }
   char result[kNameBufferSize];
   switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
     case EntryDecision::kRewriteFailed:
-      Print(out, "Error: Unable to rename %s with the specified flags\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, "%s does not need to be renamed\n", {Text(oldName)});
+      Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:
@@ -107,13 +109,15 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
-  Print(walk.out, "Error: Unable to read the folder %s\n", {Text(folder.c_str())});
+  Print(walk.out, LineText(LineKind::kFolderNotRead), {Text(folder.c_str())});
   ++walk.counters.foldersNotRead;
 }
 
 // One directory whole: with /S first each subdirectory that the walk
 // enters, then the directory's own entries, so that an entry is renamed only
-// after everything below it and every printed path is true when printed.
+// after everything below it and every printed path is true when printed;
+// where another program moves a folder meanwhile, a warning after the
+// folder's lines says so.
 // The subdirectories are read before anything here is renamed, so the walk
 // never enters a directory that this run made or renamed. `folder` is the
 // directory's path from the start with a separator at its end ("" for the
@@ -131,15 +135,19 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
         return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
       });
     }
-    for (size_t i = 0; i < subdirectories.size() && !walk.platform.StopRequested(); ++i) {
-      std::string path = folder + subdirectories[i].name;
-      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[i]);
+    size_t visit = 0;
+    for (; visit < subdirectories.size() && !walk.platform.StopRequested(); ++visit) {
+      std::string path = folder + subdirectories[visit].name;
+      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit]);
       if (subdirectory == nullptr) {
         ReportFolderNotRead(walk, path);
+      } else if (!subdirectory->StillAtItsPath()) {
+        continue;  // moved away before its turn: no longer in the tree
       } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {
         return false;
       }
     }
+    walk.notReached += static_cast<int>(subdirectories.size() - visit);
   }
   NameList list;
   std::unique_ptr<SortedName[]> sorted;
@@ -175,6 +183,9 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   }
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
+  if (!folder.empty() && !search.StillAtItsPath()) {
+    Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});
+  }
   return !walk.outOfMemory;
 }
 
@@ -197,17 +208,17 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {
-    Print(out, "Error: Out of memory.\n");
+    Print(out, LineText(LineKind::kOutOfMemory));
     return 1;
   }
-  // A walk cut short cannot tell that nothing matches; its report says
-  // that it is partial.
+  // A walk cut short, or one that could not read a folder, cannot tell
+  // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
-  if (!walk.anyNameFound && !interrupted) {
-    Print(out, "No files matches %s\n", {Text(options.filePattern)});
+  if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
+    Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
     return 0;
   }
-  if (interrupted) PrintInterrupted(out, walk.notHandled);
+  if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
   return 0;
 }

@@ -11,8 +11,8 @@
 // directory's subdirectories before its own entries. With /L every rename
 // is foreseen instead of made. A run that a request to stop cut short says
 // so before its summary, with the count of the entries it left in the
-// directories it had begun (a walk's directories not yet reached are not
-// counted). Returns the process's exit status: 0, or 1 when memory ran out
+// directories it had begun and, in a walk, of the subdirectories it had
+// listed and not entered (what lies below those is not known). Returns the process's exit status: 0, or 1 when memory ran out
 // while collecting or while a preview kept its record of the renames
 // foreseen.
 int RunRename(const RunOptions& options, Platform& platform, Output& out);

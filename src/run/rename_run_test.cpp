@@ -358,6 +358,20 @@ TEST_F(RenameRun, ByteOrderDecidesTheOrderOfNamesAndSubdirectories) {
             "Files renamed:      4\n"
             "No need to rename:  3\n"
             "Failed renames:     1\n");
+
+  // Bytes are unsigned: one above 0x7F does not lift the bytes before it
+  // (a\xE9 before b); names that share their first eight bytes still come
+  // in byte order, whatever the listing's order.
+  platform.directory = FakeDirectory{};
+  EXPECT_EQ(Run({"photo_01b", "b", "photo_01a", "a\xE9"}, Options("*", {{"b", "c"}, {"a\xE9", "b"}})),
+            "Error: Unable to rename a\xE9 to b\n"
+            "b -> c\n"
+            "photo_01a does not need to be renamed\n"
+            "photo_01b -> photo_01c\n"
+            "\n"
+            "Files renamed:      2\n"
+            "No need to rename:  1\n"
+            "Failed renames:     1\n");
 }
 
 TEST_F(RenameRun, WithoutTheFlagNoSubdirectoryIsEntered) {
@@ -382,26 +396,28 @@ TEST_F(RenameRun, UnreadableFolderIsReportedAndCounted) {
             "No need to rename:  0\n"
             "Failed renames:     0\n"
             "Folders not read:   1\n");
-  // Nothing matches anywhere: no summary, as without the walk.
+  // Nothing else matches: the folder not read may hold matches, so the
+  // summary is printed, not "No files matches".
   platform.directory = FakeDirectory{};
   platform.directory.subdirectories = {locked};
   EXPECT_EQ(Run({"d1"}, Subdirectories(Options("z*", {{"a", "b"}}))),
-            "Error: Unable to read the folder d1\nNo files matches z*\n");
+            "Error: Unable to read the folder d1\n"
+            "\nFiles renamed:      0\nNo need to rename:  0\nFailed renames:     0\nFolders not read:   1\n");
 }
 
 TEST_F(RenameRun, StopRequestEndsTheWalk) {
   platform.stopAfterRenames = 1;
   platform.directory.subdirectories = {Folder("d1", {"a1", "a2"}), Folder("d2", {"a3"})};
   EXPECT_EQ(Run({"a4", "d1", "d2"}, Subdirectories(Options("*", {{"a", "b"}}))),
-            "d1/a1 -> d1/b1\nInterrupted: 4 entries were not handled.\n"
+            "d1/a1 -> d1/b1\nInterrupted: 4 entries were not handled and 1 folders were not reached.\n"
             "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
   EXPECT_EQ(platform.directory.renameCalls, std::vector<std::string>{});
   EXPECT_EQ(platform.directory.subdirectories[1].entries, std::vector<std::string>{"a3"});
 }
 
-// A walk cut short counts what it left in the directories it had begun: the
-// rest of the one at hand and the entries of each folder above it, not the
-// folders it had not reached.
+// A walk cut short counts what it left in the directories it had begun (the
+// rest of the one at hand and the entries of each folder above it) and the
+// folders it listed and did not enter.
 TEST_F(RenameRun, StopRequestInAWalkCountsTheFoldersBegun) {
   FakeDirectory s1;
   s1.name = "s1";
@@ -415,8 +431,37 @@ TEST_F(RenameRun, StopRequestInAWalkCountsTheFoldersBegun) {
   options.subdirectories = true;
   EXPECT_EQ(Run({"x1", "s1", "s2"}, options),
             "s1/a1 -> s1/c1\n"
-            "Interrupted: 5 entries were not handled.\n"
+            "Interrupted: 5 entries were not handled and 1 folders were not reached.\n"
             "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n");
+}
+
+// A folder moved away before its turn is not entered; one moved while it
+// was renamed in is named in a warning after its lines, and so is each
+// folder below it that was being walked.
+TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
+  FakeDirectory gone = Folder("d1", {"a1"});
+  gone.moved = true;
+  FakeDirectory held = Folder("d2", {"a2", "a3"}, {Folder("in", {"a4"})});
+  held.movedAfterRenames = 2;
+  platform.directory.subdirectories = {gone, held};
+  EXPECT_EQ(Run({"d1", "d2"}, Subdirectories(Options("a*", {{"a", "b"}}))),
+            "d2/in/a4 -> d2/in/b4\n"
+            "d2/a2 -> d2/b2\n"
+            "d2/a3 -> d2/b3\n"
+            "Warning: The folder d2 was moved while it was renamed; its lines name it where it was.\n"
+            "\nFiles renamed:      3\nNo need to rename:  0\nFailed renames:     0\n");
+  EXPECT_TRUE(platform.directory.subdirectories[0].renameCalls.empty());
+
+  platform.directory = FakeDirectory{};
+  platform.renamesAsked = 0;
+  platform.directory.subdirectories = {Folder("up", {}, {Folder("down", {"a5", "a6"})})};
+  platform.directory.subdirectories[0].movedAfterRenames = 1;
+  EXPECT_EQ(Run({"up"}, Subdirectories(Options("a*", {{"a", "b"}}))),
+            "up/down/a5 -> up/down/b5\n"
+            "up/down/a6 -> up/down/b6\n"
+            "Warning: The folder up/down was moved while it was renamed; its lines name it where it was.\n"
+            "Warning: The folder up was moved while it was renamed; its lines name it where it was.\n"
+            "\nFiles renamed:      2\nNo need to rename:  0\nFailed renames:     0\n");
 }
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER

@@ -1,5 +1,7 @@
 #include "run/run_report.h"
 
+#include "output/report_lines.h"
+
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
   if (folder.empty()) return name;
   shown.assign(folder).append(name);
@@ -16,7 +18,7 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
   std::string shownStranded, shownSecond;
   switch (result.kind) {
     case RenameOutcome::kDone:
-      Print(out, "%s -> %s\n", {Text(oldName), Text(newName)});
+      Print(out, LineText(LineKind::kRenamed), {Text(oldName), Text(newName)});
       ++counters.renamed;
       return;
     case RenameOutcome::kNotForeseen:
@@ -24,14 +26,14 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
     case RenameOutcome::kTaken:
     case RenameOutcome::kRefused:
     case RenameOutcome::kFailed:
-      Print(out, "Error: Unable to rename %s to %s\n", {Text(oldName), Text(newName)});
+      Print(out, LineText(LineKind::kUnableToRename), {Text(oldName), Text(newName)});
       break;
     case RenameOutcome::kLeftAsTemporary:
-      Print(out, "Error: Unable to rename %s to %s; it is now named %s\n",
+      Print(out, LineText(LineKind::kUnableNamed),
             {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded))});
       break;
     case RenameOutcome::kLeftWithBothNames:
-      Print(out, "Error: Unable to rename %s to %s; it is now named both %s and %s\n",
+      Print(out, LineText(LineKind::kUnableNamedBoth),
             {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded)),
              Text(ShownPath(folder, result.secondName.c_str(), shownSecond))});
       break;
@@ -47,14 +49,20 @@ RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& fold
   return result.kind;
 }
 
-void PrintInterrupted(Output& out, int notHandled) {
-  Print(out, "Interrupted: %d entries were not handled.\n", {Number(notHandled)});
+void PrintInterrupted(Output& out, int notHandled, int notReached) {
+  if (notReached > 0) {
+    Print(out, LineText(LineKind::kInterruptedWithFolders), {Number(notHandled), Number(notReached)});
+    return;
+  }
+  Print(out, LineText(LineKind::kInterrupted), {Number(notHandled)});
 }
 
 void PrintSummary(Output& out, const RunCounters& counters) {
-  Print(out, "\n");
-  Print(out, "Files renamed:      %d\n", {Number(counters.renamed)});
-  Print(out, "No need to rename:  %d\n", {Number(counters.noNeed)});
-  Print(out, "Failed renames:     %d\n", {Number(counters.failed)});
-  if (counters.foldersNotRead > 0) Print(out, "Folders not read:   %d\n", {Number(counters.foldersNotRead)});
+  Print(out, LineText(LineKind::kSummaryStart));
+  Print(out, LineText(LineKind::kRenamedCount), {Number(counters.renamed)});
+  Print(out, LineText(LineKind::kNoNeedCount), {Number(counters.noNeed)});
+  Print(out, LineText(LineKind::kFailedCount), {Number(counters.failed)});
+  if (counters.foldersNotRead > 0) {
+    Print(out, LineText(LineKind::kFoldersNotReadCount), {Number(counters.foldersNotRead)});
+  }
 }

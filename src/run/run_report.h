@@ -34,8 +34,9 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
 RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
                               Output& out, RunCounters& counters);
 
-// The line of a run that a request to stop cut short.
-void PrintInterrupted(Output& out, int notHandled);
+// The line of a run that a request to stop cut short; a walk's names the
+// folders it did not reach, when there are any.
+void PrintInterrupted(Output& out, int notHandled, int notReached = 0);
 
 // The blank line and the summary.
 void PrintSummary(Output& out, const RunCounters& counters);

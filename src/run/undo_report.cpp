@@ -3,12 +3,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "output/report_lines.h"
+
 // A report is read by the order its lines come in, not line by line alone:
 // a name may hold a line break, and the pieces of such a name must not pass
 // for lines of their own. So each form is taken only where the program
 // prints it: the command-line messages right after the banner, the
 // messages of a rewrite only before the failure line of their entry, the
 // summary only at the end. A line that breaks that order fits no form.
+// The forms, and the role that tells where each stands, are the table of
+// the report's lines that the printing code uses too.
 
 ReportRules MakeReportRules(const CharModel& model, const char* separators, char shownSeparator,
                             const std::string& banner) {
@@ -47,119 +51,71 @@ ReportEncoding TakeReportText(std::string& bytes, std::u16string& units) {
 
 namespace {
 
-constexpr char kArrow[] = " -> ";
-constexpr size_t kArrowLength = 4;
+// The arrow of a rename line, and which of its bytes a search looks for:
+// its last one that is not a space, a byte that names seldom hold.
+struct Arrow {
+  std::string_view text;
+  size_t key;
+};
+
+const Arrow& RenameLineArrow() {
+  static const Arrow kArrow = [] {
+    Arrow arrow{RenameArrow(), 0};
+    for (size_t i = 0; i < arrow.text.size(); ++i) {
+      if (arrow.text[i] != ' ') arrow.key = i;
+    }
+    return arrow;
+  }();
+  return kArrow;
+}
 
 struct Line {
   const char* text;
   size_t length;
 };
 
-bool Is(const Line& line, std::string_view fixed) {
-  return line.length == fixed.size() && std::memcmp(line.text, fixed.data(), fixed.size()) == 0;
+// Where a line may stand, as the forms it may be. A rename line is what
+// fits none of them, checked by its names rather than by its form.
+constexpr uint32_t kEntryRoles = RoleBit(LineRole::kRewriteMessage) | RoleBit(LineRole::kRewriteFailure) |
+                                 RoleBit(LineRole::kEntry) | RoleBit(LineRole::kInterrupted) |
+                                 RoleBit(LineRole::kSummaryStart) | RoleBit(LineRole::kOutOfMemory);
+constexpr uint32_t kHeadRoles = kEntryRoles | RoleBit(LineRole::kRepeatedPattern) | RoleBit(LineRole::kNoEntries) |
+                                RoleBit(LineRole::kRefusal);
+constexpr uint32_t kFirstHeadRoles = kHeadRoles | RoleBit(LineRole::kPreview) | RoleBit(LineRole::kHelp);
+
+// The role of `line` among `roles`; a line of none is read as a rename line.
+LineRole RoleOfLine(const Line& line, uint32_t roles) {
+  const LineForm* form = FormOfLine(line.text, line.length, roles);
+  return form != nullptr ? form->role : LineRole::kRename;
 }
 
-bool StartsWith(const Line& line, std::string_view prefix) {
-  return line.length >= prefix.size() && std::memcmp(line.text, prefix.data(), prefix.size()) == 0;
+// The summary's forms, in the order the lines come in: the counts, then
+// those printed only when not zero.
+struct SummaryForms {
+  const char* counts[kLineFormCount];
+  int countNumber = 0;
+  const char* ifAny[kLineFormCount];
+  int ifAnyNumber = 0;
+};
+
+const SummaryForms& Summary() {
+  static const SummaryForms kSummary = [] {
+    SummaryForms summary;
+    for (const LineForm& form : kLineForms) {
+      if (form.role == LineRole::kCount) summary.counts[summary.countNumber++] = form.text;
+      if (form.role == LineRole::kCountIfAny) summary.ifAny[summary.ifAnyNumber++] = form.text;
+    }
+    return summary;
+  }();
+  return kSummary;
 }
 
-bool EndsWith(const Line& line, size_t from, std::string_view suffix) {
-  return line.length >= from + suffix.size() &&
-         std::memcmp(line.text + line.length - suffix.size(), suffix.data(), suffix.size()) == 0;
-}
-
-// `prefix`, at least one byte of a field, then `suffix`.
-bool Around(const Line& line, std::string_view prefix, std::string_view suffix) {
-  return StartsWith(line, prefix) && EndsWith(line, prefix.size() + 1, suffix);
-}
-
-bool IsNumberFrom(const Line& line, size_t at, size_t end) {
-  if (at < end && line.text[at] == '-') ++at;
-  if (at == end) return false;
-  for (; at < end; ++at) {
-    if (line.text[at] < '0' || line.text[at] > '9') return false;
-  }
-  return true;
-}
-
-// `label` followed by a number and nothing else.
-bool IsCount(const Line& line, std::string_view label) {
-  return StartsWith(line, label) && IsNumberFrom(line, label.size(), line.length);
-}
-
-bool IsInterrupted(const Line& line) {
-  constexpr std::string_view kPrefix = "Interrupted: ";
-  constexpr std::string_view kSuffix = " entries were not handled.";
-  return StartsWith(line, kPrefix) && EndsWith(line, kPrefix.size(), kSuffix) &&
-         IsNumberFrom(line, kPrefix.size(), line.length - kSuffix.size());
-}
-
-// A message of a rewrite, or of a name the code page cannot show: the
-// failure line of its entry follows.
-bool IsRewriteMessage(const Line& line) {
-  static constexpr std::string_view kMessages[] = {
-      "Error: Replace string is empty.",
-      "Error: The new name is too long.",
-      "Error: Filenames which includes multi-byte characters cannot be truncated yet",
-      "Warning: Too short name, or too long file extension.",
-      "Error: Truncation length can't be zero or negative",
-      "Error: The name holds characters that the console's code page cannot show.",
-      "Error: The name holds characters that Windows does not allow in a file name.",
-  };
-  for (std::string_view message : kMessages) {
-    if (Is(line, message)) return true;
+bool FitsAnyOf(const Line& line, const char* const* texts, int number) {
+  for (int i = 0; i < number; ++i) {
+    if (LineFitsForm(texts[i], line.text, line.length)) return true;
   }
   return false;
 }
-
-bool IsFlagsFailure(const Line& line) {
-  return Around(line, "Error: Unable to rename ", " with the specified flags");
-}
-
-// The other lines of an entry, and of a walk or an undo, which record no rename.
-bool IsOtherEntryLine(const Line& line) {
-  constexpr std::string_view kRename = "Error: Unable to rename ";
-  if (StartsWith(line, kRename)) {
-    std::string_view rest(line.text + kRename.size(), line.length - kRename.size());
-    size_t to = rest.find(" to ", 1);
-    if (to != std::string_view::npos && to + 4 < rest.size()) return true;
-  }
-  return EndsWith(line, 1, " does not need to be renamed") || Around(line, "Error: Unable to read the folder ", "") ||
-         Around(line, "Error: Unable to tell the two names apart in ", "");
-}
-
-// A refusal of the command line or of the undo's file, after which the
-// program prints nothing more.
-bool IsRefusal(const Line& line) {
-  static constexpr std::string_view kRefusals[] = {
-      "Truncate can only be specified once",
-      "Can't truncate to zero characters",
-      "Error: No files specified.",
-      "Error: No flags specified, nothing to do.",
-      "Error: More than one pattern given; quote the pattern so that the shell does not expand it.",
-      "Error: Too many /R, /D and /C flags, at most 20 can be given.",
-      "Error: /C takes lower, upper, .lower or .upper.",
-      "Error: An argument holds characters that the console's code page cannot show.",
-      "Error: /U cannot be combined with /R, /D, /T, /C or /S.",
-      "Undo can only be specified once",
-  };
-  for (std::string_view refusal : kRefusals) {
-    if (Is(line, refusal)) return true;
-  }
-  constexpr std::string_view kFlag = "Error: Expected argument for flag ";
-  constexpr std::string_view kNewFlag = ", found new flag.";
-  if (StartsWith(line, kFlag) &&
-      (line.length == kFlag.size() + 1 ||
-       (line.length == kFlag.size() + 1 + kNewFlag.size() && EndsWith(line, kFlag.size() + 1, kNewFlag)))) {
-    return true;
-  }
-  return Around(line, "Invalid flag: ", "") || Around(line, "Error: ", " is not a report of a run of this program.") ||
-         Around(line, "Error: Unable to read ", "") || Around(line, "Error: Line ", "; nothing was renamed.") ||
-         Around(line, "Error: The report ", " holds characters that the console's code page cannot show.");
-}
-
-constexpr std::string_view kPreviewLine = "Preview: no entry is renamed.";
-constexpr std::string_view kUsageLine = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files";
 
 bool IsDotPart(const char* part, size_t length) {
   return (length == 1 && part[0] == '.') || (length == 2 && part[0] == '.' && part[1] == '.');
@@ -200,11 +156,13 @@ bool PartSide(const char* text, size_t length, const ReportRules& rules, size_t*
 
 // Where both sides of `line` parted at `arrow` share a folder, its length.
 bool SplitFits(const char* line, size_t length, size_t arrow, const ReportRules& rules, size_t* folderLength) {
-  if (arrow == 0 || arrow + kArrowLength >= length || std::memcmp(line + arrow, kArrow, kArrowLength) != 0) {
+  std::string_view arrowText = RenameLineArrow().text;
+  if (arrow == 0 || arrow + arrowText.size() >= length ||
+      std::memcmp(line + arrow, arrowText.data(), arrowText.size()) != 0) {
     return false;
   }
-  const char* newSide = line + arrow + kArrowLength;
-  size_t newLength = length - arrow - kArrowLength;
+  const char* newSide = line + arrow + arrowText.size();
+  size_t newLength = length - arrow - arrowText.size();
   size_t oldStart, newStart;
   if (!PartSide(line, arrow, rules, &oldStart) || !PartSide(newSide, newLength, rules, &newStart) ||
       oldStart != newStart || std::memcmp(line, newSide, oldStart) != 0) {
@@ -214,13 +172,15 @@ bool SplitFits(const char* line, size_t length, size_t arrow, const ReportRules&
   return true;
 }
 
-// The next " -> " at or after `from`, or `length`.
+// The next arrow at or after `from`, or `length`.
 size_t NextArrow(const char* line, size_t length, size_t from) {
-  while (from + kArrowLength <= length) {
-    const void* found = std::memchr(line + from, '>', length - from);
+  const Arrow& arrow = RenameLineArrow();
+  const size_t arrowLength = arrow.text.size();
+  while (from + arrowLength <= length) {
+    const void* found = std::memchr(line + from + arrow.key, arrow.text[arrow.key], length - from - arrow.key);
     if (found == nullptr) break;
-    size_t at = static_cast<size_t>(static_cast<const char*>(found) - line);
-    if (at >= from + 2 && at + 1 < length && std::memcmp(line + at - 2, kArrow, kArrowLength) == 0) return at - 2;
+    size_t at = static_cast<size_t>(static_cast<const char*>(found) - line) - arrow.key;
+    if (at + arrowLength <= length && std::memcmp(line + at, arrow.text.data(), arrowLength) == 0) return at;
     from = at + 1;
   }
   return length;
@@ -244,10 +204,122 @@ enum class State {
   kEntries,     // the lines of the entries
   kMessages,    // a rewrite's messages, before their entry's failure line
   kBeforeBlank, // after the line of an interrupted run
-  kSummary,     // after the blank line: `summaryLine` of the summary is next
+  kSummary,     // after the blank line: `summaryLine` of the summary's counts is next
   kAfterSummary,
   kHelp,        // a help text, to the next banner
 };
+
+// What the reader knows of the report at hand.
+struct Reader {
+  const std::string& text;
+  const ReportRules& rules;
+  std::vector<RenameLine>& renames;
+  State state = State::kOutside;
+  bool preview = false;  // the report at hand is a preview's
+  bool anyRun = false;   // a report of a real run was read
+  int summaryLine = 0;
+};
+
+// A line that fits no other form where it stands must part into the two
+// names of a rename.
+bool TakeRenameLine(Reader& reader, const Line& line) {
+  size_t arrow = 0;
+  size_t splits = CountSplits(line, reader.rules, &arrow);
+  if (splits == 0) return false;
+  if (!reader.preview) {
+    reader.renames.push_back({static_cast<size_t>(line.text - reader.text.data()), static_cast<uint32_t>(line.length),
+                              splits == 1 ? static_cast<uint32_t>(arrow) : kSeveralSplits});
+  }
+  return true;
+}
+
+bool TakeEntryLine(Reader& reader, const Line& line, LineRole role) {
+  if (role == LineRole::kRewriteMessage) {
+    reader.state = State::kMessages;
+    return true;
+  }
+  if (role == LineRole::kRewriteFailure) {
+    reader.state = State::kEntries;
+    return true;
+  }
+  if (reader.state == State::kMessages) return false;
+  switch (role) {
+    case LineRole::kEntry:
+      return true;
+    case LineRole::kInterrupted:
+      reader.state = State::kBeforeBlank;
+      return true;
+    case LineRole::kSummaryStart:
+      reader.state = State::kSummary;
+      reader.summaryLine = 0;
+      return true;
+    case LineRole::kOutOfMemory:
+      reader.state = State::kOutside;
+      return true;
+    default:
+      return TakeRenameLine(reader, line);
+  }
+}
+
+// The command line's messages come first; the first line of another form
+// begins the entries.
+bool TakeHeadLine(Reader& reader, const Line& line) {
+  LineRole role = RoleOfLine(line, reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles);
+  reader.state = State::kHeadLines;
+  switch (role) {
+    case LineRole::kPreview:
+      reader.preview = true;
+      return true;
+    case LineRole::kHelp:
+      reader.state = State::kHelp;
+      return true;
+    case LineRole::kRepeatedPattern:
+      return true;
+    case LineRole::kRefusal:
+      reader.state = State::kOutside;
+      return true;
+    case LineRole::kNoEntries:
+    case LineRole::kOutOfMemory:
+      reader.anyRun = reader.anyRun || !reader.preview;
+      reader.state = State::kOutside;
+      return true;
+    default:
+      reader.anyRun = reader.anyRun || !reader.preview;
+      reader.state = State::kEntries;
+      return TakeEntryLine(reader, line, role);
+  }
+}
+
+// Takes a line of the report at hand, after its banner's blank line; false
+// when the line fits no form where it stands.
+bool TakeLine(Reader& reader, const Line& line) {
+  const SummaryForms& summary = Summary();
+  switch (reader.state) {
+    case State::kHead:
+    case State::kHeadLines:
+      return TakeHeadLine(reader, line);
+    case State::kEntries:
+    case State::kMessages:
+      return TakeEntryLine(reader, line, RoleOfLine(line, kEntryRoles));
+    case State::kBeforeBlank:
+      if (FormOfLine(line.text, line.length, RoleBit(LineRole::kSummaryStart)) == nullptr) return false;
+      reader.state = State::kSummary;
+      reader.summaryLine = 0;
+      return true;
+    case State::kSummary:
+      if (!LineFitsForm(summary.counts[reader.summaryLine], line.text, line.length)) return false;
+      if (++reader.summaryLine == summary.countNumber) reader.state = State::kAfterSummary;
+      return true;
+    case State::kAfterSummary:
+      if (!FitsAnyOf(line, summary.ifAny, summary.ifAnyNumber)) return false;
+      reader.state = State::kOutside;
+      return true;
+    case State::kOutside:
+    case State::kHelp:
+      return true;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -256,7 +328,8 @@ bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& r
   if (!SplitFits(line, length, arrow, rules, &folderLength)) return false;
   split.folder.assign(line, folderLength);
   split.oldName.assign(line + folderLength, arrow - folderLength);
-  split.newName.assign(line + arrow + kArrowLength + folderLength, length - arrow - kArrowLength - folderLength);
+  size_t newStart = arrow + RenameLineArrow().text.size() + folderLength;
+  split.newName.assign(line + newStart, length - newStart);
   return true;
 }
 
@@ -271,20 +344,20 @@ void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std
 ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
                           int* strayLine) {
   renames.clear();
-  State state = State::kOutside;
+  Reader reader{text, rules, renames};
   bool anyBanner = false;
-  bool anyRun = false;
-  bool crlf = false;      // the report at hand was saved with Windows line ends
-  bool preview = false;   // the report at hand is a preview's
-  int summaryLine = 0;
-  int firstStray = 0;     // a line before the first banner
-  const std::string bannerCr = rules.banner + "\r";
-  auto isBanner = [&](const Line& line) { return Is(line, rules.banner) || Is(line, bannerCr); };
+  bool crlf = false;       // the report at hand was saved with Windows line ends
+  bool skipBlank = false;  // the banner's own blank line comes next
+  int firstStray = 0;      // a line before the first banner
+  auto isBanner = [&rules](const Line& line) {
+    size_t length = line.length;
+    if (length == rules.banner.size() + 1 && line.text[length - 1] == '\r') --length;
+    return length == rules.banner.size() && std::memcmp(line.text, rules.banner.data(), length) == 0;
+  };
 
   int number = 0;
   size_t next = 0;
   size_t end;
-  bool skipBlank = false;  // the banner's own blank line comes next
   // Only lines with their line end count: a last line without one was cut.
   for (size_t start = 0; (end = text.find('\n', start)) != std::string::npos; start = next) {
     next = end + 1;
@@ -300,17 +373,17 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
       // A report cut off before its summary may be followed by the next one.
       anyBanner = true;
       crlf = raw.length > rules.banner.size();
-      preview = false;
-      state = State::kHead;
+      reader.preview = false;
+      reader.state = State::kHead;
       skipBlank = true;
       continue;
     }
-    if (state == State::kOutside) {
+    if (reader.state == State::kOutside) {
       if (anyBanner) return stray();
       if (firstStray == 0) firstStray = number;
       continue;
     }
-    if (state == State::kHelp) continue;
+    if (reader.state == State::kHelp) continue;
     Line line = raw;
     if (crlf) {
       if (line.length == 0 || line.text[line.length - 1] != '\r') return stray();
@@ -321,88 +394,7 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
       if (line.length != 0) return stray();
       continue;
     }
-    switch (state) {
-      case State::kHead:
-        if (Is(line, kPreviewLine)) {
-          preview = true;
-          state = State::kHeadLines;
-          continue;
-        }
-        if (Is(line, kUsageLine)) {
-          state = State::kHelp;
-          continue;
-        }
-        state = State::kHeadLines;
-        [[fallthrough]];
-      case State::kHeadLines:
-        if (Around(line, "Error: Files are already specified as ", "")) continue;
-        if (!IsRewriteMessage(line) && !IsOtherEntryLine(line) && IsRefusal(line)) {
-          state = State::kOutside;
-          continue;
-        }
-        if (Around(line, "No files matches ", "") || Is(line, "Error: Out of memory.")) {
-          anyRun = anyRun || !preview;
-          state = State::kOutside;
-          continue;
-        }
-        anyRun = anyRun || !preview;
-        state = State::kEntries;
-        [[fallthrough]];
-      case State::kEntries:
-      case State::kMessages:
-        if (IsRewriteMessage(line)) {
-          state = State::kMessages;
-          continue;
-        }
-        if (IsFlagsFailure(line)) {
-          state = State::kEntries;
-          continue;
-        }
-        if (state == State::kMessages) return stray();
-        if (IsOtherEntryLine(line)) continue;
-        if (IsInterrupted(line)) {
-          state = State::kBeforeBlank;
-          continue;
-        }
-        if (line.length == 0) {
-          state = State::kSummary;
-          summaryLine = 0;
-          continue;
-        }
-        if (Is(line, "Error: Out of memory.")) {
-          state = State::kOutside;
-          continue;
-        }
-        {
-          size_t arrow = 0;
-          size_t splits = CountSplits(line, rules, &arrow);
-          if (splits == 0) return stray();
-          if (!preview) {
-            renames.push_back({static_cast<size_t>(line.text - text.data()), static_cast<uint32_t>(line.length),
-                               splits == 1 ? static_cast<uint32_t>(arrow) : kSeveralSplits});
-          }
-        }
-        continue;
-      case State::kBeforeBlank:
-        if (line.length != 0) return stray();
-        state = State::kSummary;
-        summaryLine = 0;
-        continue;
-      case State::kSummary: {
-        static constexpr std::string_view kLabels[] = {"Files renamed:      ", "No need to rename:  ",
-                                                       "Failed renames:     "};
-        if (!IsCount(line, kLabels[summaryLine])) return stray();
-        if (++summaryLine == 3) state = State::kAfterSummary;
-        continue;
-      }
-      case State::kAfterSummary:
-        if (!IsCount(line, "Folders not read:   ")) return stray();
-        state = State::kOutside;
-        continue;
-      case State::kOutside:
-      case State::kHelp:
-        continue;
-    }
+    if (!TakeLine(reader, line)) return stray();
   }
   if (!anyBanner) return ReportReading::kNoRun;
   if (firstStray != 0) {
@@ -410,5 +402,5 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
     *strayLine = firstStray;
     return ReportReading::kStrayLine;
   }
-  return anyRun ? ReportReading::kRead : ReportReading::kNoRun;
+  return reader.anyRun ? ReportReading::kRead : ReportReading::kNoRun;
 }

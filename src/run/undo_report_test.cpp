@@ -84,6 +84,14 @@ const ReadingCase kReadings[] = {
      kRead, {"x.doc => .doc"}, 0, WindowsRules()},
     {"an interrupted run", kBanner + "a -> b\nInterrupted: 3 entries were not handled.\n" + kSummary, kRead,
      {"a => b"}},
+    {"an interrupted walk", kBanner + "d/a -> d/b\nInterrupted: 3 entries were not handled and 2 folders were not reached.\n" +
+         kSummary, kRead, {"d/a => d/b"}},
+    {"an interrupted line with no count of folders",
+     kBanner + "a -> b\nInterrupted: 3 entries were not handled and  folders were not reached.\n" + kSummary, kStray,
+     {}, 4},
+    {"a folder moved during the walk",
+     kBanner + "d/a -> d/b\nWarning: The folder d was moved while it was renamed; its lines name it where it was.\n" +
+         kSummary, kRead, {"d/a => d/b"}},
     {"a walk: paths, a folder not read and the fourth summary line",
      kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + kSummary +
          "Folders not read:   1\n",
@@ -124,6 +132,12 @@ const ReadingCase kReadings[] = {
     {"a name holding the arrow", kBanner + "a -> b -> c\n", kRead, {"? a -> b -> c"}},
     {"only one reading keeps both names in one folder", kBanner + "x/a -> b -> x/c\n", kRead, {"x/a -> b => x/c"}},
     {"a line of another form is that form, arrow or not", kBanner + "a -> b does not need to be renamed\n", kRead, {}},
+
+    {"a name beside a path in a folder", kBanner + "a -> b/c\n", kStray, {}, 3},
+    {"a failure line without a new name", kBanner + "Error: Unable to rename a to \n", kStray, {}, 3},
+    {"a summary count that is no number", kBanner + "a -> b\n\nFiles renamed:      one\n", kStray, {}, 5},
+    {"an interrupted run's count that is no number",
+     kBanner + "a -> b\nInterrupted: some entries were not handled.\n" + kSummary, kStray, {}, 4},
 };
 
 TEST(ReadReports, Table) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "output/report_lines.h"
 #include "run/foresight.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
@@ -157,7 +158,7 @@ void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   }
   if (!anyMayBeTouched) return;
   std::string whole(line, length);
-  Print(undo.out, "Error: Unable to tell the two names apart in %s\n", {Text(whole.c_str())});
+  Print(undo.out, LineText(LineKind::kNamesNotApart), {Text(whole.c_str())});
   ++undo.counters.failed;
 }
 
@@ -198,7 +199,7 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
-    Print(out, "Error: Unable to read %s\n", {Text(path)});
+    Print(out, LineText(LineKind::kReportUnreadable), {Text(path)});
     return 0;
   }
   std::u16string units;
@@ -206,7 +207,7 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
     bool exact = platform.ConsoleTextOfUtf16(units, report);
     std::u16string().swap(units);
     if (!exact) {
-      Print(out, "Error: The report %s holds characters that the console's code page cannot show.\n", {Text(path)});
+      Print(out, LineText(LineKind::kReportNotShown), {Text(path)});
       return 0;
     }
   }
@@ -220,10 +221,10 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   int strayLine = 0;
   switch (ReadReports(report, rules, lines, &strayLine)) {
     case ReportReading::kNoRun:
-      Print(out, "Error: %s is not a report of a run of this program.\n", {Text(path)});
+      Print(out, LineText(LineKind::kNotAReport), {Text(path)});
       return 0;
     case ReportReading::kStrayLine:
-      Print(out, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n",
+      Print(out, LineText(LineKind::kNotALine),
             {Number(strayLine), Text(path)});
       return 0;
     case ReportReading::kRead:
@@ -240,7 +241,7 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
   undo.directories.foreseeing.reset();
   undo.directories.search.reset();
   if (undo.outOfMemory) {
-    Print(out, "Error: Out of memory.\n");
+    Print(out, LineText(LineKind::kOutOfMemory));
     return 1;
   }
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));

@@ -168,6 +168,13 @@ TEST(UndoRun, ANameHoldingTheArrow) {
   EXPECT_EQ(Undo(platform, UndoOptions("r")), "x -> b -> a -> b\n" + Summary(1, 0, 0));
   EXPECT_EQ(Tree(platform.directory), "a -> b\nc\n");
 
+  // Both readings' new names are entries, but one reading's old name is
+  // taken since: only the other's rename can have left this state.
+  platform.directory.entries = {"c", "a", "b -> c"};
+  platform.files["r2"] = kBanner + "a -> b -> c\n" + Summary(1, 0, 0);
+  EXPECT_EQ(Undo(platform, UndoOptions("r2")), "c -> a -> b\n" + Summary(1, 0, 0));
+  EXPECT_EQ(Tree(platform.directory), "a\na -> b\nb -> c\n");
+
   // Two readings fit now: no name is guessed.
   platform.directory.entries = {"x -> b", "b"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")),

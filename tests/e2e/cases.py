@@ -153,7 +153,9 @@ CASES = [
     refusal("second pattern then invalid flag", ["a", "b", "/x"],
             b"Error: Files are already specified as a\nInvalid flag: /x\n"),
     refusal("twenty-one operations", ["/D", "x"] * 21 + ["*"],
-            b"Error: Too many /R, /D and /C flags, at most 20 can be given.\n"),
+            b"Error: Too many /R and /D flags, at most 20 can be given.\n"),
+    refusal("twenty-one /R and /D operations", ["/R", "a", "b", "/D", "x"] * 10 + ["/r", "c", "d", "*"],
+            b"Error: Too many /R and /D flags, at most 20 can be given.\n"),
 
     Case("twenty operations are accepted",
          [a for i in range(20) for a in ("/R", "x%d" % i, "x%d" % (i + 1))] + ["*"],

@@ -106,13 +106,16 @@ def case(name, args, entries, *counts, fault=None, stranded=False, pair=False):
     return Case(name, args, None, cwd="work", files=work(entries), check=check, fault=fault, preview=pair)
 
 
-def pair(name, args, entries, *counts, checked=True):
+def pair(name, args, entries, *counts, checked=True, skip_why=None):
     """A preview pair: the run with /L and then without it on the same tree;
     the preview must print the run's report and change nothing. `checked`:
     the run's report is held against the directory too, which a listing of
-    the names in another letter case than stored cannot show."""
+    the names in another letter case than stored cannot show. `skip_why`:
+    why the pair cannot hold on this file system, reported as its skip."""
+    prepare = (lambda runner, root: skip_why) if skip_why else None
     return Case("preview: " + name, args, None, cwd="work", files=work(entries),
-                check=true_on_disk(entries, list(counts)) if checked else None, preview=True)
+                check=true_on_disk(entries, list(counts)) if checked else None, preview=True,
+                prepare=prepare)
 
 
 FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
@@ -195,9 +198,10 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         # renamed, which every file system here allows.
         pair("the walk through subdirectories", ["/S", "/R", "a", "A", "/R", "x", "a", "*"],
              {"a1": "1", "d": Dir({"a2": "2", "x2": "x", "e": Dir({"a3": "3", "x1": "x"})})}, checked=False),
-    ] + ([
         # The preview cannot foresee that overlayfs refuses to rename a
-        # directory of its lower layer.
+        # directory of its lower layer: there the pair is named as skipped.
         pair("a change of letter case of a directory, then a file onto its old spelling",
-             ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded),
-    ] if directories_move else [])
+             ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
+             skip_why=None if directories_move else
+             "this file system refuses to rename a directory of the table, which no preview can foresee"),
+    ]

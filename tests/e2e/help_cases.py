@@ -1,7 +1,7 @@
 """The usage and help texts, the command lines that only look like help
 requests, and the help's two worked examples as real runs."""
 
-from cases import BANNER, Case, summary
+from cases import BANNER, Case, Dir, Expect, RoundTrip, summary
 
 USAGE_HEAD = (b"Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n"
               b"  /R\tReplace the matching part of the filename\n"
@@ -28,6 +28,48 @@ DETAILED_HELP = (b"/R and /D\n"
                  b" \n"
                  b" quibr /D hello /T 10 *\n"
                  b" hello_read_this_file_first.txt -> _read_.txt\n")
+
+# The help for a POSIX shell (--help, or -h alone): its first line is the
+# shared usage line, by which a saved report's reader knows a help text.
+# Its examples are run as typed by tests/help_examples_test.py.
+SHELL_HELP = (
+    b'Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n'
+    b'             [/C case] [/L] [/S]\n'
+    b'       quibr [/L] /U report [pattern]\n'
+    b'\n'
+    b'Renames every entry of one folder whose name matches the pattern, each new\n'
+    b'name made from the old one by the flags:\n'
+    b'\n'
+    b'  /R from to  Replace every occurrence of from by to\n'
+    b'  /D text     Delete every occurrence of text\n'
+    b'  /C case     Change letter case: lower or upper for the whole name,\n'
+    b'              .lower or .upper for the extension only\n'
+    b'  /T number   Truncate to number characters in all, keeping the extension\n'
+    b"  /L          List only: print the run's report and rename nothing\n"
+    b'  /S          The same in every subfolder, each folder after its contents\n'
+    b'  /U report   Undo the renames that a saved report records (with /L only)\n'
+    b'\n'
+    b'/R, /D and /C apply in command-line order, each on what the one before left,\n'
+    b'at most 20 of them; /T comes last, wherever it stands, and only once. The\n'
+    b"texts of /R and /D are case-sensitive; flag letters and /C's value are not.\n"
+    b'\n'
+    b"Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n"
+    b"line with more than one pattern is refused. Quote texts with spaces ('a b')\n"
+    b"and '/?' (the detailed help of both builds), which the shell would expand.\n"
+    b'\n'
+    b'Never touched: an entry that bears a new name already (that rename fails),\n'
+    b'and with /S what lies in a symbolic link, on another file system or in a\n'
+    b'hidden folder (.git): the walk does not enter them.\n'
+    b'\n'
+    b'Examples:\n'
+    b"  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n"
+    b"  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n"
+    b"  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n"
+    b"  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n"
+    b'  quibr /U ../renames.txt                    # and undo that run from it\n'
+    b'\n'
+    b'The manual: man quibr\n'
+)
 
 # Entries that a run would rename: a help text must leave them alone.
 BAIT = {"a.txt": "a", "hello": "h"}
@@ -57,4 +99,14 @@ CASES = [
     Case("help example: delete hello, truncate to 10", ["/D", "hello", "/T", "10", "*"],
          BANNER + b"hello_read_this_file_first.txt -> _read_.txt\n" + summary(1, 0, 0),
          files={"hello_read_this_file_first.txt": "first"}, tree={"_read_.txt": "first"}),
+
+    Case("help: -h alone is the help for a POSIX shell", ["-h"], BANNER + SHELL_HELP, files=BAIT,
+         windows=Expect(BANNER + b"Error: No flags specified, nothing to do.\n")),
+    Case("help: -h beside a flag is a pattern", ["/D", "a", "-h"], BANNER + b"No files matches -h\n",
+         files=BAIT),
+    # Saved in a report file, the help for a POSIX shell is passed over as
+    # the shared help texts are (on Windows these are refused command lines).
+    Case("help: a saved --help and -h among the runs of an undone report", None, None,
+         files={"work": Dir({"a1": "a1", "a2": "a2"})}, cwd="work",
+         round_trip=RoundTrip([["--help"], ["/R", "a", "b", "*"], ["-h"]])),
 ]

@@ -36,6 +36,9 @@ CASES = [
     refusal("/C counts among the twenty operations",
             ["/R", "a", "b"] * 10 + ["/C", ".upper"] * 10 + ["/D", "x", "*"],
             b"Error: Too many /R, /D and /C flags, at most 20 can be given.\n"),
+    refusal("a /C past the twenty-first operation is named in its refusal",
+            ["/D", "x"] * 21 + ["/C", "lower", "*"],
+            b"Error: Too many /R, /D and /C flags, at most 20 can be given.\n"),
 
     # a.JPG meets a.jpg, which is taken: a.JPG fails and nothing is replaced.
     case_only("/C .lower: extensions to lower case, a taken name kept", ["/C", ".lower", "*"],

@@ -60,3 +60,10 @@ CASES = [
          BANNER + b"a1 -> c1\n" + summary(1, 0, 0), tree={"work": Dir({"c1": "1"})},
          cwd="work", unprivileged=True, windows=None),
 ]
+
+# A directory that lists two names equal but for letter case tells case
+# apart, whatever else the probe would ask: both renames are foreseen.
+CASES.append(
+    pair("a directory listing both letter cases of a name", ["/R", "1", "2", "*"],
+         {"A1": "1", "a1": "2"}, BANNER + b"A1 -> A2\na1 -> a2\n" + summary(2, 0, 0),
+         tree={"A2": "1", "a2": "2"}, windows=None))

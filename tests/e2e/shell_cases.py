@@ -4,11 +4,10 @@ that a shell may run in. The Windows build keeps its own command line: where
 it differs, the case says what it does there."""
 
 from cases import BANNER, MORE_THAN_ONE_PATTERN, Case, Dir, Expect, InRoot, summary
-from help_cases import BAIT, DETAILED_HELP, USAGE_HEAD
+from help_cases import BAIT, SHELL_HELP
 
 MUSIC = {"Avalanche.mp3": "a", "Lambada.mp3": "l", "Tovarn.mp3": "t"}
 PHOTOS = {"IMG_1.JPG": "1", "IMG_2.JPG": "2", "IMG_3.JPG": "3"}
-NO_FLAGS = BANNER + b"Error: No flags specified, nothing to do.\n"
 
 
 def already(*patterns):
@@ -59,13 +58,15 @@ CASES = [
          files={"ax": "1"},
          windows=Expect(BANNER + b"Error: Expected argument for flag R, found new flag.\n")),
 
-    Case("--help prints the detailed help", ["--help", "/D", "a", "*"],
-         BANNER + USAGE_HEAD + DETAILED_HELP, files=BAIT, unordered=True,
+    Case("--help prints the help for a POSIX shell", ["--help", "/D", "a", "*"],
+         BANNER + SHELL_HELP, files=BAIT, unordered=True,
          windows=Expect(BANNER + already(b"--help") + b"a.txt -> .txt\nhello does not need to be renamed\n"
                         + summary(1, 1, 0), tree={".txt": "a", "hello": "h"})),
-    Case("--version prints the banner alone", ["--version"], BANNER, files=BAIT,
-         windows=Expect(NO_FLAGS)),
-    Case("-h is a pattern", ["-h"], NO_FLAGS, files=BAIT),
+    Case("--version prints the version line alone", ["--version", "/D", "a", "*"], b"quibr 1.01\n",
+         files=BAIT, windows=Expect(BANNER + already(b"--version") + b"a.txt -> .txt\n"
+                                    b"hello does not need to be renamed\n" + summary(1, 1, 0),
+                                    tree={".txt": "a", "hello": "h"})),
+    Case("-h before a flag is a pattern", ["-h", "/D", "a"], BANNER + b"No files matches -h\n", files=BAIT),
 
     # No C locale on Windows.
     Case("C locale: ? takes a two-byte character", ["/R", "Caf", "Kaf", "Caf?.mp3"],

@@ -14,7 +14,7 @@ apart); the report says it was interrupted and how many entries it left.
 import os
 import signal
 
-from cases import BANNER, Case, Expect
+from cases import BANNER, Case, Dir, Expect, summary
 from hostile_cases import judge, work
 
 PIPE_ENTRIES = ["a_entry_%05d" % i for i in range(20000)]
@@ -57,6 +57,13 @@ def check_stopped(renames, entries=STOP_ENTRIES, stopped=True):
 
 CTRL_C_ENTRIES = ["a%05d" % i for i in range(40000)]
 
+# A walk stopped in d1: the rest of d1 and the start's own entries were not
+# handled, d2 and d3 were not reached.
+WALK_FILES = work({"a1": "1", "d1": Dir({"a2": "2", "a3": "3", "a4": "4"}), "d2": Dir({"a5": "5"}),
+                   "d3": Dir({"a6": "6"})})
+WALK_TREE = work({"a1": "1", "d1": Dir({"c2": "2", "c3": "3", "a4": "4"}), "d2": Dir({"a5": "5"}),
+                  "d3": Dir({"a6": "6"})})
+
 
 def renaming_began(cwd):
     return any(name.startswith("c") for name in os.listdir(cwd))
@@ -80,6 +87,14 @@ for name, number in (("INT", signal.SIGINT), ("TERM", signal.SIGTERM), ("HUP", s
              status=-number, fault="signal-after %d %s" % (STOP_AFTER, name),
              check=check_stopped(STOP_AFTER), windows=None))
 
+CASES.append(
+    Case("signal: SIGINT in a walk counts the entries not handled and the folders not reached",
+         ["/S", "/R", "a", "c", "*"],
+         BANNER + b"d1/a2 -> d1/c2\nd1/a3 -> d1/c3\n"
+         b"Interrupted: 5 entries were not handled and 2 folders were not reached.\n" + summary(2, 0, 0),
+         cwd="work", files=WALK_FILES, tree=WALK_TREE, status=-signal.SIGINT, fault="signal-after 2 INT",
+         windows=None))
+
 # Wine hands SIGINT to a Windows program as Ctrl-C. It is sent once the
 # first entry bears its new name, so the handler is in place; the run then
 # ends with the console's status for Ctrl-C, 0xC000013A, of which a Linux
@@ -89,3 +104,13 @@ CASES.append(
          ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in CTRL_C_ENTRIES}),
          interrupt_when=renaming_began, check=check_stopped(None, CTRL_C_ENTRIES),
          posix=None, windows=Expect(None, status=58)))
+
+# The names still to come after a stop are counted without "." and "..",
+# which the pattern matches but the run never handles.
+CASES.append(
+    Case("signal: the entries left uncounted in every directory of a walk, without . and ..",
+         ["/S", "/R", "a", "b", ".*"],
+         BANNER + b"d/.a1 -> d/.b1\nInterrupted: 4 entries were not handled.\n" + summary(1, 0, 0),
+         files={"d": Dir({".a1": "1", ".a2": "2", ".a3": "3"}), ".a4": "4", ".a5": "5"},
+         tree={"d": Dir({".b1": "1", ".a2": "2", ".a3": "3"}), ".a4": "4", ".a5": "5"},
+         status=-signal.SIGINT, fault="signal-after 1 INT", windows=None))

@@ -3,8 +3,12 @@ handled whole, its subdirectories first (in name order), then its own
 entries, so that a directory is renamed after its contents and every path a
 line prints is true when it is printed. The walk never enters a symbolic
 link, a hidden directory or another file system. Entries below the start are
-printed with their path from it. The Windows build's own cases of the walk
-are in windows_subdir_cases.py.
+printed with their path from it. A mount point is a boundary even where it
+shares the file system's device (a bind mount), and so is a folder that the
+path from the start already passes through; a folder that cannot be
+entered is said and counted, and then the summary is printed even when
+nothing else matched. The Windows build's own cases of the walk are in
+windows_subdir_cases.py.
 """
 
 import os
@@ -45,6 +49,21 @@ def mount_tmpfs(runner, root):
 
 def unmount_tmpfs(root):
     subprocess.run(["umount", os.path.join(root, "mnt")], capture_output=True)
+
+
+def bind_mount(source, target):
+    """prepare: `mount --bind` of the case's `source` on its `target`."""
+    def prepare(runner, root):
+        if os.geteuid() != 0:
+            return "a bind mount needs root"
+        done = subprocess.run(["mount", "--bind", os.path.join(root, source), os.path.join(root, target)],
+                              capture_output=True)
+        return None if done.returncode == 0 else "mount --bind failed: %r" % done.stderr
+    return prepare
+
+
+def unmount(target):
+    return lambda root: subprocess.run(["umount", os.path.join(root, target)], capture_output=True)
 
 
 CASES = [
@@ -102,6 +121,31 @@ CASES = [
          {"a1": "1", "d": Dir({"a2": "2"}), "mnt": Dir()},
          {"b1": "1", "d": Dir({"b2": "2"}), "mnt": Dir({"a_inside": "m"})},
          prepare=mount_tmpfs, cleanup=unmount_tmpfs),
+    # Entered, the bind mount would have the walk rename outside/a_out.
+    walk("a bind mount below the start is not entered", ["/R", "a", "b", "*"],
+         BANNER + b"a1 -> b1\nmnt does not need to be renamed\n" + summary(1, 1, 0),
+         {"outside": Dir({"a_out": "o"}), "work": Dir({"a1": "1", "mnt": Dir()})},
+         {"outside": Dir({"a_out": "o"}), "work": Dir({"b1": "1", "mnt": Dir({"a_out": "o"})})},
+         cwd="work", prepare=bind_mount("outside", "work/mnt"), cleanup=unmount("work/mnt"), preview=True),
+    # Entered, d/loop would show the start again: every entry renamed twice.
+    walk("a bind mount of the tree into itself is not entered", ["/R", "a", "b", "*"],
+         BANNER + b"d/a2 -> d/b2\nd/loop does not need to be renamed\na1 -> b1\nd does not need to be renamed\n"
+         + summary(2, 2, 0),
+         {"work": Dir({"a1": "1", "d": Dir({"a2": "2", "loop": Dir()})})},
+         {"work": Dir({"b1": "1", "d": Dir({"b2": "2", "loop": Dir({"b1": "1", "d": Dir({"b2": "2", "loop": Dir()})})})})},
+         cwd="work", prepare=bind_mount("work", "work/d/loop"), cleanup=unmount("work/d/loop"), preview=True),
+    # Mode 444 for its owner: listed, not entered (no search right), so the
+    # rename in it fails too.
+    walk("a folder that can be read but not entered: its subfolder is said", ["/R", ".JPG", ".jpg", "*.JPG"],
+         BANNER + b"Error: Unable to read the folder photos/2019\n"
+         b"Error: Unable to rename photos/a.JPG to photos/a.jpg\n" + summary(0, 0, 1) + FOLDERS_NOT_READ % 1,
+         {"work": Dir({"photos": Dir({"2019": Dir({"b.JPG": "b"}), "a.JPG": "a"}, mode=0o444, runner_owns=True)},
+                      mode=0o777)},
+         cwd="work", unprivileged=True, preview=True),
+    walk("a folder not read and nothing else matched: the summary, not no match", ["/R", ".JPG", ".jpg", "*.JPG"],
+         BANNER + b"Error: Unable to read the folder locked\n" + summary(0, 0, 0) + FOLDERS_NOT_READ % 1,
+         {"work": Dir({"a.txt": "t", "locked": Dir({"a.JPG": "j"}, mode=0o000)}, mode=0o777)},
+         cwd="work", unprivileged=True, preview=True),
     walk("a tree deeper than PATH_MAX", ["/R", "a", "b", "a*"],
          BANNER + DEEP_PATH + b"a1 -> " + DEEP_PATH + b"b1\n" + summary(1, 0, 0),
          nested(DEEP, {"a1": "deep"}), nested(DEEP, {"b1": "deep"})),
@@ -116,4 +160,32 @@ CASES = [
     Case("a chain decided by byte order", ["/R", "b", "c", "/R", "a", "b", "*"],
          BANNER + b"Error: Unable to rename a.txt to b.txt\nb.txt -> c.txt\n" + summary(1, 0, 1),
          files={"b.txt": "b", "a.txt": "a"}, tree={"a.txt": "a", "c.txt": "b"}, windows=None),
+]
+
+# A leaf directory's matching names are kept from its first reading up to
+# 256 KiB; past that, the directory is read again and every name still comes.
+MANY_LONG = ["a%04d" % i + "x" * 95 for i in range(3000)]
+
+# The walk where the disk misbehaves, played by the preloaded fault library.
+CASES += [
+    walk("a leaf directory of more names than the first reading keeps", ["/R", "a", "b", "*"],
+         BANNER + b"".join(b"d/%s -> d/b%s\n" % (n.encode(), n[1:].encode()) for n in MANY_LONG)
+         + b"d does not need to be renamed\n" + summary(len(MANY_LONG), 1, 0),
+         {"d": Dir({n: "" for n in MANY_LONG})}, {"d": Dir({"b" + n[1:]: "" for n in MANY_LONG})}),
+    walk("a folder whose listing fails is reported and the walk goes on", ["/R", "a", "b", "a*"],
+         BANNER + b"p/a1 -> p/b1\nError: Unable to read the folder q\nr/a3 -> r/b3\na0 -> b0\n"
+         + summary(3, 0, 0) + FOLDERS_NOT_READ % 1,
+         {"p": Dir({"a1": "1"}), "q": Dir({"a2": "2"}), "r": Dir({"a3": "3"}), "a0": "0"},
+         {"p": Dir({"b1": "1"}), "q": Dir({"a2": "2"}), "r": Dir({"b3": "3"}), "b0": "0"},
+         fault="unreadable q"),
+    walk("entries of unknown type: a directory is entered, a link to one is not", ["/R", "a", "b", "*"],
+         BANNER + b"d/a1 -> d/b1\na0 -> b0\nalink -> blink\nd does not need to be renamed\n" + summary(3, 1, 0),
+         {"d": Dir({"a1": "1"}), "a0": "0", "alink": Link("d")},
+         {"d": Dir({"b1": "1"}), "b0": "0", "blink": Link("d")}, fault="type-unknown"),
+    walk("a folder replaced by a link to one outside the tree is not read", ["/R", "x", "y", "*"],
+         BANNER + b"d1/x1 -> d1/y1\nError: Unable to read the folder d2\nd1 does not need to be renamed\n"
+         b"d2 does not need to be renamed\n" + summary(1, 2, 0) + FOLDERS_NOT_READ % 1,
+         {"work": Dir({"d1": Dir({"x1": "1"}), "d2": Dir()}), "outside": Dir({"x3": "3"})},
+         {"work": Dir({"d1": Dir({"y1": "1"}), "d2": Link("../outside")}), "outside": Dir({"x3": "3"})},
+         cwd="work", fault="swap-link d2 ../outside"),
 ]

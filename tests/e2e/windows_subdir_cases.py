@@ -101,6 +101,15 @@ CASES = [
               + NOT_READ % 1,
               own_paths({"locked": Dir({"ax": None}, mode=0o000), "open": Dir({"ax": None}, mode=0o777)}),
               tree={"locked": Dir({"ax": "locked/ax"}), "open": Dir({"zx": "open/ax"})}, unprivileged=True),
+    # Entered, each folder's lines would print ?uro\a1 -> ?uro\b1: no name
+    # the undo could use, and the two folders told apart by none.
+    walk_case("a folder whose name the console's code page cannot show is reported, not entered",
+              ["/R", "a", "b", "*1"],
+              BANNER + b"open\\a1 -> open\\b1\nError: Unable to read the folder ?uro\n"
+              b"Error: Unable to read the folder ?uro\n" + summary(1, 0, 0) + NOT_READ % 2,
+              own_paths({"\u20acuro": Dir({"a1": None}), "\u0141uro": Dir({"a1": None}), "open": Dir({"a1": None})}),
+              tree={"\u20acuro": Dir({"a1": "\u20acuro/a1"}), "\u0141uro": Dir({"a1": "\u0141uro/a1"}),
+                    "open": Dir({"b1": "open/a1"})}),
     walk_case("a start that cannot be opened matches nothing", ["/R", "x", "y", "nodir\\*"],
               BANNER + b"No files matches nodir\\*\n", {"x": "x"}),
     walk_case("a tree whose paths are longer than MAX_PATH", ["/R", "file", "done", "*"],

@@ -35,8 +35,8 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
 
 class FakeSearch : public DirectorySearch, public DirectoryRenamer {
  public:
-  FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern)
-      : platform_(platform), directory_(directory), pattern_(pattern) {
+  FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern, const FakeSearch* parent)
+      : platform_(platform), directory_(directory), pattern_(pattern), parent_(parent) {
     directory_.searchOpen = true;
   }
   ~FakeSearch() override {
@@ -121,9 +121,19 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
       if (subdirectory.name != listed.name) continue;
       if (subdirectory.unreadable) return nullptr;
-      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str()));
+      return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str(), this));
     }
     return nullptr;  // renamed or gone since it was listed
+  }
+
+  bool StillAtItsPath() override {
+    for (const FakeSearch* search = this; search != nullptr; search = search->parent_) {
+      const FakeDirectory& directory = search->directory_;
+      if (directory.moved || (directory.movedAfterRenames >= 0 && platform_.renamesAsked >= directory.movedAfterRenames)) {
+        return false;
+      }
+    }
+    return true;
   }
 
  private:
@@ -165,6 +175,7 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
   FakePlatform& platform_;
   FakeDirectory& directory_;
   std::string pattern_;
+  const FakeSearch* parent_;  // the search it was opened from; nullptr for the start
   std::string lastName_;
   size_t next_ = 0;
   size_t given_ = 0;
@@ -187,7 +198,7 @@ std::unique_ptr<DirectorySearch> FakePlatform::OpenSearch(const char* pattern) {
     searched = found;
   }
   if (*part == 0) return nullptr;
-  return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, *searched, part));
+  return std::unique_ptr<DirectorySearch>(new FakeSearch(*this, *searched, part, nullptr));
 }
 
 bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const {

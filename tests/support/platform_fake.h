@@ -21,6 +21,10 @@ struct FakeDirectory {
   // and renaming that entry renames the subdirectory.
   std::vector<FakeDirectory> subdirectories;
   bool unreadable = false;                // it cannot be opened as a subdirectory
+  // Its path from the start no longer leads to it (another process moved
+  // it), from the start or once the run has asked for this many renames.
+  bool moved = false;
+  int movedAfterRenames = -1;
   std::map<std::string, int> renameError; // renames of these entries fail with this errno
   std::vector<std::string> renameCalls;   // "from>to" for each rename asked for
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry

@@ -15,12 +15,22 @@
 //   signal-after K SIG  the signal SIG (INT, TERM or HUP) is sent to the
 //                 process right after the K-th rename that succeeds, as a
 //                 user's Ctrl-C or a kill in the middle of the run
+//   unreadable NAME  reading the listing of a directory named NAME (its
+//                 last component) fails with EIO, as on a failing medium
+//   type-unknown  every entry read from a directory has the type
+//                 DT_UNKNOWN, as on file systems that give no type
+//                 (some network, FUSE and old ones)
+//   swap-link NAME TARGET  the empty directory NAME (from the current
+//                 directory) is replaced by a symbolic link to TARGET just
+//                 before the first rename, as by another program
 // The run collects every name before its first rename, so the first rename
 // is the moment between collecting and renaming.
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,7 +50,14 @@ bool firstRename = true;
 int renamesDone = 0;
 
 void ActOnce(int dirFd, const std::string& fault) {
-  if (fault.rfind("vanish ", 0) == 0) {
+  if (fault.rfind("swap-link ", 0) == 0) {
+    size_t space = fault.find(' ', 10);
+    if (space == std::string::npos) return;
+    std::string name = fault.substr(10, space - 10);
+    if (rmdir(name.c_str()) != 0 || symlink(fault.c_str() + space + 1, name.c_str()) != 0) {
+      std::perror("rename fault shim");
+    }
+  } else if (fault.rfind("vanish ", 0) == 0) {
     unlinkat(dirFd, fault.c_str() + 7, 0);
   } else if (fault.rfind("appear ", 0) == 0) {
     int fd = openat(dirFd, fault.c_str() + 7, O_CREAT | O_EXCL | O_WRONLY, 0644);
@@ -93,7 +110,35 @@ bool UnlinkIsBusy(const std::string& fault, const char* name) {
   return busy == name;
 }
 
+// The last component of the path of the directory `dir` reads.
+std::string DirectoryName(DIR* dir) {
+  char link[64], path[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(dir));
+  ssize_t length = readlink(link, path, sizeof path - 1);
+  if (length < 0) return "";
+  std::string name(path, static_cast<size_t>(length));
+  return name.substr(name.rfind('/') + 1);
+}
+
 }  // namespace
+
+// The faults are read once: readdir is called for every entry.
+extern "C" struct dirent* readdir(DIR* dir) {
+  using ReadDir = struct dirent* (*)(DIR*);
+  static ReadDir real = reinterpret_cast<ReadDir>(dlsym(RTLD_NEXT, "readdir"));
+  static const std::vector<std::string> faults = Faults();
+  bool typeUnknown = false;
+  for (const std::string& fault : faults) {
+    if (fault == "type-unknown") typeUnknown = true;
+    if (fault.rfind("unreadable ", 0) == 0 && DirectoryName(dir) == fault.substr(11)) {
+      errno = EIO;
+      return nullptr;
+    }
+  }
+  struct dirent* entry = real(dir);
+  if (entry != nullptr && typeUnknown) entry->d_type = DT_UNKNOWN;
+  return entry;
+}
 
 extern "C" int unlinkat(int dirFd, const char* name, int flags) {
   static UnlinkAt real = reinterpret_cast<UnlinkAt>(dlsym(RTLD_NEXT, "unlinkat"));
