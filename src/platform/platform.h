@@ -11,11 +11,6 @@
 // What quibr relies on of the operating system, as one value: the program
 // is handed the system's own (`SystemPlatform`), its tests a scripted one.
 
-// A search for the entries of one directory that match a pattern with
-// wildcards. The directory is the pattern's directory part (the current one
-// when it has none), or a subdirectory that a walk opened; names come back
-// bare. The searched directory stays open until the search is destroyed,
-// and the renames act inside it.
 // How a name that a search gives stands for its entry.
 enum class NameExactness : unsigned char {
   kExact,
@@ -28,6 +23,71 @@ enum class NameExactness : unsigned char {
   kNotAddressable,
 };
 
+// What came of one rename, made or foreseen.
+enum class RenameOutcome : unsigned char {
+  kDone,
+  kTaken,    // an entry bears the new name; nothing was changed
+  kRefused,  // the system would not allow it; nothing was changed
+  kFailed,   // nothing was changed
+  // A change made in two steps (through a temporary name) could be neither
+  // finished nor undone: the entry bears `strandedAs`.
+  kLeftAsTemporary,
+  // A new link to the entry could not be removed again: it bears both
+  // `strandedAs` and `secondName`.
+  kLeftWithBothNames,
+  // A preview's record of its renames could grow no further: nothing is
+  // known of this rename or any later one.
+  kNotForeseen,
+};
+
+struct RenameResult {
+  RenameOutcome kind = RenameOutcome::kFailed;
+  std::string strandedAs;
+  std::string secondName;
+};
+
+// What renames the entries of one directory, and what a preview asks of it
+// before a rename, without changing anything. It acts inside the directory
+// of the search that gives it.
+class DirectoryRenamer {
+ public:
+  virtual ~DirectoryRenamer() = default;
+
+  // Renames the entry `from` to `to` in the same directory. Never replaces
+  // an entry that already bears the new name. On failure the entry keeps
+  // its old name, but for the outcomes that say which names it bears now.
+  virtual RenameResult Rename(const char* from, const char* to) = 0;
+
+  // True when an entry named `name` is in the directory now.
+  virtual bool EntryExists(const char* name) = 0;
+
+  // True when the present entries `from` and `to` are one entry under two
+  // names (a change of letter case on a file system that folds case), so
+  // that renaming one onto the other replaces nothing. `Rename` decides by
+  // the same rule.
+  virtual bool NamesSameEntry(const char* from, const char* to) = 0;
+
+  // False when the system would refuse, for a reason it can tell before
+  // trying, to rename the entry `from` to `to` (no right to change the
+  // directory, a read-only file system, a new name that the system cannot
+  // hold, ...). What cannot be known in advance is taken as allowed.
+  virtual bool MayRename(const char* from, const char* to) = 0;
+};
+
+// A subdirectory as a search lists it: its name as shown, and the handle by
+// which the same search opens it.
+struct Subdirectory {
+  std::string name;
+  size_t handle = 0;
+};
+
+// The listing of one directory: the entries that match a pattern with
+// wildcards, and the subdirectories that a walk enters. The directory is
+// the pattern's directory part (the current one when it has none), or a
+// subdirectory that a walk opened; names come back bare. What the directory
+// is (whether it folds letter case) is known from the moment it is open;
+// the questions may come in any order. The directory stays open until the
+// search is destroyed, and its renamer acts inside it.
 class DirectorySearch {
  public:
   virtual ~DirectorySearch() = default;
@@ -41,49 +101,30 @@ class DirectorySearch {
   // (see NameExactness).
   virtual NameExactness NameIsExact() = 0;
 
-  // Renames the entry `from` of the searched directory to `to` in the same
-  // directory. Never replaces an entry that already bears the new name. On
-  // failure the entry keeps its old name, except where a change made in two
-  // steps (through a temporary name) could neither be finished nor undone,
-  // or where a new link to the entry could not be removed again: then
-  // `strandedAs` receives the name that the entry bears now, or, when it
-  // bears two, both, the first ended by a NUL byte.
-  virtual bool Rename(const char* from, const char* to, std::string& strandedAs) = 0;
+  // True when the directory takes names that differ in letter case only
+  // for one name.
+  virtual bool FoldsCase() const = 0;
 
-  // What a preview may ask without changing anything.
-
-  // True when an entry named `name` is in the searched directory now.
-  virtual bool EntryExists(const char* name) = 0;
-
-  // True when the present entries `from` and `to` are one entry under two
-  // names (a change of letter case on a file system that folds case), so
-  // that renaming one onto the other replaces nothing. `Rename` decides by
-  // the same rule.
-  virtual bool NamesSameEntry(const char* from, const char* to) = 0;
-
-  // False when the system would refuse, for a reason it can tell before
-  // trying, to rename the entry `from` of the searched directory to `to` (no
-  // right to change the directory, a read-only file system, a new name that
-  // the system cannot hold, ...). What cannot be known in advance is taken
-  // as allowed.
-  virtual bool MayRename(const char* from, const char* to) = 0;
-
-  // Sets `key` to the bytes by which the searched directory tells names
-  // apart: two names denote the same entry name there exactly when their
-  // keys are equal.
+  // Sets `key` to the bytes by which the directory tells names apart: two
+  // names denote the same entry name there exactly when their keys are
+  // equal.
   virtual void NameKey(const char* name, std::string& key) const = 0;
+
+  // The renamer of the searched directory.
+  virtual DirectoryRenamer& Renamer() = 0;
 
   // The walk through subdirectories (/S).
 
-  // Sets `names` to the subdirectories of the searched directory that a walk
-  // enters, in the directory's own order. It never enters a symbolic link (or
-  // another reparse point), a directory on another device than the walk's
-  // start, or a hidden directory. False when the directory cannot be read.
-  virtual bool ReadSubdirectories(std::vector<std::string>& names) = 0;
+  // Sets `subdirectories` to those of the searched directory that a walk
+  // enters, in the directory's own order. It never enters a symbolic link
+  // (or another reparse point), a directory on another device than the
+  // walk's start, or a hidden directory. False when the directory cannot be
+  // read.
+  virtual bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) = 0;
 
-  // The same pattern's search in the subdirectory `index` of the names that
-  // ReadSubdirectories gave last; nullptr when it cannot be opened.
-  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) = 0;
+  // The same pattern's search in `subdirectory`, as ReadSubdirectories gave
+  // it; nullptr when it cannot be opened.
+  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) = 0;
 
   // False when the searched directory's path from the walk's start no
   // longer leads to it (it, or a folder above it, was moved since the walk

@@ -56,7 +56,7 @@ bool OtherLetterCase(const char* name, std::string& variant);
 
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
-// What the reading of a directory showed of it: one entry whose name has a
+// What a reading of a directory showed of it: one entry whose name has a
 // spelling in other letter case, and whether that spelling was read as an
 // entry of its own.
 struct CaseProbe {
@@ -70,19 +70,16 @@ struct CaseProbe {
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
 
 // True when the directory `dirFd` takes names that differ in letter case
-// only for one name, judged by `probe` of its names.
-bool DirectoryFoldsCase(int dirFd, const CaseProbe& probe);
+// only for one name. Asked when a search opens the directory; reads its
+// names only where the file system does not tell.
+bool DirectoryFoldsCase(int dirFd);
 
 // posix_rename.cpp: renaming without ever replacing an entry.
 
-enum class RenameOutcome {
-  kDone,
-  kTaken,   // an entry answers to the new name; nothing was changed
-  kFailed,  // nothing was changed
-  // The new name was linked to the entry, and then neither the old name nor
-  // the new link could be removed: the entry bears both names.
-  kBothNames,
-};
+// RenameWithoutReplacing and RenameWithoutNoReplaceFlag give kDone, kTaken
+// (an entry answers to the new name), kFailed, or kLeftWithBothNames (the
+// new name was linked to the entry, and then neither the old name nor the
+// new link could be removed).
 
 // Renames `from` to `to` inside the directory `dirFd` without replacing an
 // existing entry: with RENAME_NOREPLACE, or where the file system refuses
@@ -96,11 +93,14 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 
 // A change of letter case on a file system that folds case, where renaming
 // an entry onto its own other spelling does nothing: through a temporary
-// name in the same directory, each step without replacing. When the entry
-// could be neither renamed nor stepped back, `strandedAs` is the name it
-// bears now; when a step left it with two names, both, the first ended by a
-// NUL byte.
-RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs);
+// name in the same directory, each step without replacing. The outcome says
+// which names the entry bears when it could be neither renamed nor stepped
+// back.
+RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to);
+
+// The renamer of the directory `dirFd`, which stays open for as long as
+// the renamer is used.
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd);
 
 // posix_search.cpp: the directory search and the walk.
 

@@ -78,18 +78,18 @@ TEST_F(PosixPlatform, RenameNeverReplacesAndStaysInTheSearchedDirectory) {
   symlink("a", (dir + "/link").c_str());
   std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
-  std::string strandedAs;
-  EXPECT_FALSE(search->Rename("a", "b", strandedAs));
-  EXPECT_FALSE(search->Rename("d", "b", strandedAs));
+  EXPECT_EQ(search->Renamer().Rename("a", "b").kind, RenameOutcome::kTaken);
+  EXPECT_EQ(search->Renamer().Rename("d", "b").kind, RenameOutcome::kTaken);
   // A case variant here is another entry.
-  EXPECT_FALSE(search->NamesSameEntry("abc", "Abc"));
-  EXPECT_FALSE(search->Rename("abc", "Abc", strandedAs));
-  EXPECT_TRUE(search->Rename("xyz", "XYZ", strandedAs));
-  EXPECT_TRUE(search->Rename("a", "c", strandedAs));
-  EXPECT_TRUE(search->Rename("d", "e", strandedAs));
-  EXPECT_TRUE(search->Rename("link", "link2", strandedAs));
-  EXPECT_FALSE(search->Rename("gone", "z", strandedAs));
-  EXPECT_EQ(strandedAs, "");
+  EXPECT_FALSE(search->Renamer().NamesSameEntry("abc", "Abc"));
+  EXPECT_EQ(search->Renamer().Rename("abc", "Abc").kind, RenameOutcome::kTaken);
+  EXPECT_EQ(search->Renamer().Rename("xyz", "XYZ").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Renamer().Rename("a", "c").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Renamer().Rename("d", "e").kind, RenameOutcome::kDone);
+  EXPECT_EQ(search->Renamer().Rename("link", "link2").kind, RenameOutcome::kDone);
+  RenameResult gone = search->Renamer().Rename("gone", "z");
+  EXPECT_EQ(gone.kind, RenameOutcome::kFailed);
+  EXPECT_EQ(gone.strandedAs, "");
   search.reset();
   EXPECT_EQ(Read("b"), "B");
   EXPECT_EQ(Read("c"), "A");
@@ -132,9 +132,9 @@ TEST_F(PosixPlatform, SameEntryByInodeOnlyWithoutSecondLink) {
   mkdir((dir + "/d").c_str(), 0755);
   std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
-  EXPECT_FALSE(search->NamesSameEntry("h", "H"));
-  EXPECT_TRUE(search->NamesSameEntry("d", "d"));
-  EXPECT_FALSE(search->NamesSameEntry("d", "D"));  // D is no entry
+  EXPECT_FALSE(search->Renamer().NamesSameEntry("h", "H"));
+  EXPECT_TRUE(search->Renamer().NamesSameEntry("d", "d"));
+  EXPECT_FALSE(search->Renamer().NamesSameEntry("d", "D"));  // D is no entry
 }
 
 TEST(PosixLetterCase, EqualButForLetterCase) {
@@ -207,23 +207,63 @@ TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
   std::setlocale(LC_CTYPE, "C");
 }
 
-// The preview's key is the directory's comparison: here, where case is told
-// apart, the bytes, whatever letters the names hold or lack.
-TEST_F(PosixPlatform, NamesAreKeyedAsTheDirectoryComparesThem) {
-  for (const char* entries : {"abc", "123"}) {
+// Whether the directory folds letter case is known as soon as the search
+// is open, before any name is read and whichever names it holds; the
+// preview's key is then the directory's comparison: here, where case is
+// told apart, the bytes.
+TEST_F(PosixPlatform, CaseFoldingIsKnownBeforeTheFirstName) {
+  for (const char* entries : {"abc", "123", ""}) {
     SCOPED_TRACE(entries);
-    MakeFile(entries);
+    if (*entries != 0) MakeFile(entries);
     std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
     ASSERT_NE(search, nullptr);
-    char name[260];
-    while (search->NextName(name, sizeof name)) {
-    }
+    EXPECT_FALSE(search->FoldsCase());
     std::string lower, upper;
     search->NameKey("abc", lower);
     search->NameKey("ABC", upper);
     EXPECT_EQ(lower, "abc");
     EXPECT_EQ(upper, "ABC");
-    unlink((dir + "/" + entries).c_str());
+    if (*entries != 0) unlink((dir + "/" + entries).c_str());
+  }
+}
+
+// The subdirectories may be asked for before, between or after the names,
+// and each is opened by its name, whatever order the walk puts them in.
+TEST_F(PosixPlatform, SubdirectoriesAndNamesInAnyOrder) {
+  MakeFile("f1");
+  MakeFile("f2");
+  mkdir((dir + "/d1").c_str(), 0755);
+  mkdir((dir + "/d2").c_str(), 0755);
+  mkdir((dir + "/d2/inner").c_str(), 0755);
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> kAll = {"d1", "d2", "f1", "f2"};
+  for (int askedAfter : {0, 3, 6}) {  // six names with "." and ".."
+    SCOPED_TRACE(askedAfter);
+    std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
+    ASSERT_NE(search, nullptr);
+    std::vector<std::string> names;
+    std::vector<Subdirectory> subdirectories;
+    char name[260];
+    for (int i = 0; i < askedAfter && search->NextName(name, sizeof name); ++i) {
+      if (name[0] != '.') names.push_back(name);
+    }
+    ASSERT_TRUE(search->ReadSubdirectories(subdirectories));
+    while (search->NextName(name, sizeof name)) {
+      if (name[0] != '.') names.push_back(name);
+    }
+    EXPECT_EQ(sorted(names), kAll);
+    ASSERT_EQ(subdirectories.size(), 2u);
+    std::reverse(subdirectories.begin(), subdirectories.end());
+    for (const Subdirectory& subdirectory : subdirectories) {
+      std::unique_ptr<DirectorySearch> opened = search->OpenSubdirectory(subdirectory);
+      ASSERT_NE(opened, nullptr) << subdirectory.name;
+      std::vector<Subdirectory> inner;
+      ASSERT_TRUE(opened->ReadSubdirectories(inner));
+      EXPECT_EQ(inner.size(), subdirectory.name == "d2" ? 1u : 0u) << subdirectory.name;
+    }
   }
 }
 
@@ -232,12 +272,12 @@ TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
   MakeFile("b", "B");
   std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*").c_str());
   ASSERT_NE(search, nullptr);
-  EXPECT_TRUE(search->EntryExists("a"));
-  EXPECT_FALSE(search->EntryExists("c"));
-  EXPECT_FALSE(search->NamesSameEntry("a", "b"));
-  EXPECT_TRUE(search->MayRename("a", "c"));
-  EXPECT_TRUE(search->MayRename("a", std::string(255, 'n').c_str()));
-  EXPECT_FALSE(search->MayRename("a", std::string(256, 'n').c_str()));  // longer than the file system holds
+  EXPECT_TRUE(search->Renamer().EntryExists("a"));
+  EXPECT_FALSE(search->Renamer().EntryExists("c"));
+  EXPECT_FALSE(search->Renamer().NamesSameEntry("a", "b"));
+  EXPECT_TRUE(search->Renamer().MayRename("a", "c"));
+  EXPECT_TRUE(search->Renamer().MayRename("a", std::string(255, 'n').c_str()));
+  EXPECT_FALSE(search->Renamer().MayRename("a", std::string(256, 'n').c_str()));  // longer than the file system holds
   search.reset();
   EXPECT_EQ(Read("a"), "A");
   EXPECT_FALSE(Exists("c"));

@@ -1,24 +1,28 @@
 // Whether a directory takes names that differ in letter case only for one
-// name, so that the preview compares names as the directory does.
+// name, so that the preview compares names as the directory does. Decided
+// when a search opens the directory, before any name is read.
 //
-// The directory itself is asked first: an entry whose name has a spelling
+// The directory's casefold attribute (ext4, f2fs, tmpfs) and the file
+// system's type (FAT and exFAT by the kernel's drivers fold case; ext2 to
+// ext4, tmpfs, f2fs and btrfs without the attribute tell it apart) decide
+// where they can. Elsewhere (FUSE, network file systems, XFS made to fold
+// ASCII) the directory itself is asked: an entry whose name has a spelling
 // in other letter case is looked up by that spelling. When the directory
-// answers to it while its reading gave no entry of that name, it folds
+// answers to it while its reading gives no entry of that name, it folds
 // case (the test by which a rename takes a change of case for the same
 // entry, which holds on FUSE file systems that give one entry another inode
 // number under each spelling); when it has no entry of that name, it tells
-// case apart. Only where the names read give no such spelling (or the
-// look-ups fail) do the directory's casefold attribute (ext4, f2fs, tmpfs)
-// and the file system's type (FAT and exFAT by the kernel's drivers) decide;
-// failing those, names are told apart byte for byte, as the rename's test
-// would take two names without such an answer.
+// case apart. Without such an answer names are told apart byte for byte, as
+// the rename's test would take two names without one.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -30,15 +34,31 @@ namespace {
 
 enum class Answer { kFolds, kTellsApart, kUnknown };
 
-Answer AskDirectory(int dirFd, const CaseProbe& probe) {
-  struct stat st;
-  if (probe.name.empty() || fstatat(dirFd, probe.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+// Reads the directory through a stream of its own until a name with
+// another letter case is found, and to its end only when that spelling is
+// an entry too (to tell whether it is listed as one).
+Answer AskDirectory(int dirFd) {
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) close(fd);
     return Answer::kUnknown;
   }
-  if (fstatat(dirFd, probe.variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    return probe.variantListed ? Answer::kTellsApart : Answer::kFolds;
+  CaseProbe probe;
+  const dirent* entry = nullptr;
+  while (probe.name.empty() && (entry = readdir(dir)) != nullptr) NoteForCaseProbe(probe, entry->d_name);
+  Answer answer = Answer::kUnknown;
+  struct stat st;
+  if (!probe.name.empty() && fstatat(dirFd, probe.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (fstatat(dirFd, probe.variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      while (!probe.variantListed && (entry = readdir(dir)) != nullptr) NoteForCaseProbe(probe, entry->d_name);
+      answer = probe.variantListed ? Answer::kTellsApart : Answer::kFolds;
+    } else if (errno == ENOENT) {
+      answer = Answer::kTellsApart;
+    }
   }
-  return errno == ENOENT ? Answer::kTellsApart : Answer::kUnknown;
+  closedir(dir);
+  return answer;
 }
 
 bool HasCasefoldAttribute(int dirFd) {
@@ -46,10 +66,22 @@ bool HasCasefoldAttribute(int dirFd) {
   return ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
-bool OnFileSystemThatFoldsCase(int dirFd) {
+// The file system's type, where it tells.
+Answer AskFileSystem(int dirFd) {
   struct statfs volume;
-  if (fstatfs(dirFd, &volume) != 0) return false;
-  return volume.f_type == MSDOS_SUPER_MAGIC || volume.f_type == EXFAT_SUPER_MAGIC;
+  if (fstatfs(dirFd, &volume) != 0) return Answer::kUnknown;
+  switch (volume.f_type) {
+    case MSDOS_SUPER_MAGIC:
+    case EXFAT_SUPER_MAGIC:
+      return Answer::kFolds;
+    case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+    case TMPFS_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+      return Answer::kTellsApart;
+    default:
+      return Answer::kUnknown;
+  }
 }
 
 }  // namespace
@@ -74,14 +106,9 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
   if (OtherLetterCase(name, probe.variant)) probe.name = name;
 }
 
-bool DirectoryFoldsCase(int dirFd, const CaseProbe& probe) {
-  switch (AskDirectory(dirFd, probe)) {
-    case Answer::kFolds:
-      return true;
-    case Answer::kTellsApart:
-      return false;
-    case Answer::kUnknown:
-      break;
-  }
-  return HasCasefoldAttribute(dirFd) || OnFileSystemThatFoldsCase(dirFd);
+bool DirectoryFoldsCase(int dirFd) {
+  if (HasCasefoldAttribute(dirFd)) return true;
+  Answer answer = AskFileSystem(dirFd);
+  if (answer == Answer::kUnknown) answer = AskDirectory(dirFd);
+  return answer == Answer::kFolds;
 }

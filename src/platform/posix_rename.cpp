@@ -2,15 +2,20 @@
 // renameat2 with RENAME_NOREPLACE where the file system takes it, a new hard
 // link and the removal of the old name where it does not, a check and then
 // the rename where it has no links either, and a change of letter case on a
-// file system that folds case through a temporary name.
+// file system that folds case through a temporary name; and the renamer of a
+// directory, which asks before a rename what a preview asks.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include "platform/platform_posix.h"
 
@@ -20,13 +25,128 @@ bool RefusesLinks(int error) {
   return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == EMLINK;
 }
 
-std::string BothNames(const std::string& first, const std::string& second) {
-  std::string names = first;
-  names.push_back(0);
-  return names.append(second);
+RenameResult Stranded(RenameOutcome kind, const std::string& name, const std::string& second) {
+  RenameResult result;
+  result.kind = kind;
+  result.strandedAs = name;
+  result.secondName = second;
+  return result;
 }
 
+// The same entry under both names (a case-only change on a case-insensitive
+// file system): the same inode, which no second hard link shares.
+bool IsSameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
+}
+
+class PosixRenamer : public DirectoryRenamer {
+ public:
+  explicit PosixRenamer(int dirFd) : dirFd_(dirFd) {}
+
+  RenameResult Rename(const char* from, const char* to) override {
+    RenameResult result;
+    result.kind = RenameWithoutReplacing(dirFd_, from, to);
+    if (result.kind == RenameOutcome::kLeftWithBothNames) {
+      result.strandedAs = from;
+      result.secondName = to;
+    } else if (result.kind == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
+      result = RenameThroughTemporaryName(dirFd_, from, to);
+    }
+    NoteOutcome(from, to, result);
+    return result;
+  }
+
+  bool EntryExists(const char* name) override {
+    struct stat st;
+    return fstatat(dirFd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
+  // The same inode (where the file system gives one entry one number), or
+  // names equal but for letter case while the directory holds no entry of
+  // exactly the new name: a directory that folds case cannot hold two such
+  // names, and one that does not would hold `to` itself.
+  bool NamesSameEntry(const char* from, const char* to) override {
+    struct stat a, b;
+    if (fstatat(dirFd_, from, &a, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(dirFd_, to, &b, AT_SYMLINK_NOFOLLOW) != 0) {
+      return false;
+    }
+    if (IsSameEntry(a, b)) return true;
+    if (!EqualButForLetterCase(from, to)) return false;
+    if (!listingRead_) ReadListing();
+    return listingComplete_ && listing_.count(to) == 0;
+  }
+
+  bool MayRename(const char* from, const char* to) override {
+    if (!rightsKnown_) LearnRights();
+    if (!directoryWritable_ || std::strlen(to) > longestName_) return false;
+    if (!stickyRuleApplies_) return true;
+    // In a sticky directory only the owner of an entry (or of the directory)
+    // may rename it.
+    struct stat entry;
+    return fstatat(dirFd_, from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
+  }
+
+ private:
+  // Asked once, on the first question: renaming needs the right to write to
+  // and search the directory, on a file system mounted for writing, and a
+  // new name no longer than the file system holds.
+  void LearnRights() {
+    rightsKnown_ = true;
+    struct statvfs volume;
+    bool readOnly = fstatvfs(dirFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
+    directoryWritable_ = !readOnly && faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    long longest = fpathconf(dirFd_, _PC_NAME_MAX);
+    if (longest > 0) longestName_ = static_cast<size_t>(longest);
+    struct stat st;
+    uid_t user = geteuid();
+    stickyRuleApplies_ = fstat(dirFd_, &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user;
+  }
+
+  // The names the directory holds, exactly as stored: read once, on the
+  // first question that needs them, then kept current by this renamer's
+  // own renames, so that no entry costs a reading of the directory.
+  void ReadListing() {
+    listingRead_ = true;
+    int fd = openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* again = fd < 0 ? nullptr : fdopendir(fd);
+    if (again == nullptr) {
+      if (fd >= 0) close(fd);
+      return;
+    }
+    errno = 0;
+    while (const dirent* entry = readdir(again)) listing_.insert(entry->d_name);
+    listingComplete_ = errno == 0;
+    closedir(again);
+  }
+
+  // The names the entry `from` bears after its rename to `to`.
+  void NoteOutcome(const char* from, const char* to, const RenameResult& result) {
+    if (!listingRead_) return;
+    if (result.kind == RenameOutcome::kDone) {
+      listing_.erase(from);
+      listing_.insert(to);
+    } else if (!result.strandedAs.empty()) {
+      listing_.erase(from);
+      listing_.insert(result.strandedAs);
+      if (!result.secondName.empty()) listing_.insert(result.secondName);
+    }
+  }
+
+  int dirFd_;
+  bool listingRead_ = false;
+  bool listingComplete_ = false;
+  std::unordered_set<std::string> listing_;
+  bool rightsKnown_ = false;
+  bool directoryWritable_ = false;
+  bool stickyRuleApplies_ = false;
+  size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
+};
+
 }  // namespace
+
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd) {
+  return std::unique_ptr<DirectoryRenamer>(new PosixRenamer(dirFd));
+}
 
 RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {
   struct stat source;
@@ -36,7 +156,7 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
     if (linkat(dirFd, from, dirFd, to, 0) == 0) {
       if (unlinkat(dirFd, from, 0) == 0) return RenameOutcome::kDone;
       // Undone, the entry keeps its old name only.
-      return unlinkat(dirFd, to, 0) == 0 ? RenameOutcome::kFailed : RenameOutcome::kBothNames;
+      return unlinkat(dirFd, to, 0) == 0 ? RenameOutcome::kFailed : RenameOutcome::kLeftWithBothNames;
     }
     if (errno == EEXIST) return RenameOutcome::kTaken;
     if (!RefusesLinks(errno)) return RenameOutcome::kFailed;
@@ -67,32 +187,23 @@ RenameOutcome RenameWithoutReplacing(int dirFd, const char* from, const char* to
   }
 }
 
-RenameOutcome RenameThroughTemporaryName(int dirFd, const char* from, const char* to, std::string& strandedAs) {
+RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to) {
   constexpr int kTemporaryAttempts = 100;
   static unsigned long temporaries = 0;  // the process's id and this count make the name
   std::string temporary;
   for (int attempt = 0;; ++attempt) {
-    if (attempt == kTemporaryAttempts) return RenameOutcome::kFailed;
+    if (attempt == kTemporaryAttempts) return RenameResult{};
     temporary = ".quibr-" + std::to_string(getpid()) + "-" + std::to_string(temporaries++);
     RenameOutcome first = RenameWithoutReplacing(dirFd, from, temporary.c_str());
     if (first == RenameOutcome::kDone) break;
-    if (first == RenameOutcome::kBothNames) {
-      strandedAs = BothNames(from, temporary);
-      return RenameOutcome::kFailed;
-    }
-    if (first == RenameOutcome::kFailed) return first;
+    if (first == RenameOutcome::kLeftWithBothNames) return Stranded(first, from, temporary);
+    if (first == RenameOutcome::kFailed) return RenameResult{};
   }
   RenameOutcome second = RenameWithoutReplacing(dirFd, temporary.c_str(), to);
-  if (second == RenameOutcome::kDone) return RenameOutcome::kDone;
-  if (second == RenameOutcome::kBothNames) {
-    strandedAs = BothNames(temporary, to);
-    return RenameOutcome::kFailed;
-  }
+  if (second == RenameOutcome::kDone) return Stranded(second, "", "");
+  if (second == RenameOutcome::kLeftWithBothNames) return Stranded(second, temporary, to);
   RenameOutcome back = RenameWithoutReplacing(dirFd, temporary.c_str(), from);
-  if (back == RenameOutcome::kBothNames) {
-    strandedAs = BothNames(from, temporary);
-  } else if (back != RenameOutcome::kDone) {
-    strandedAs = temporary;
-  }
-  return RenameOutcome::kFailed;
+  if (back == RenameOutcome::kLeftWithBothNames) return Stranded(back, from, temporary);
+  if (back != RenameOutcome::kDone) return Stranded(RenameOutcome::kLeftAsTemporary, temporary, "");
+  return RenameResult{};
 }

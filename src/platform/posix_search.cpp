@@ -1,29 +1,21 @@
 // The POSIX directory search: the names of one directory that match the
-// pattern; what a preview may ask of the directory; and the subdirectories
-// that a walk enters.
+// pattern, and the subdirectories that a walk enters. Its renamer
+// (posix_rename.cpp) acts on the same open directory.
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/platform_posix.h"
 
 namespace {
-
-// The same entry under both names (a case-only change on a case-insensitive
-// file system): the same inode, which no second hard link shares.
-bool IsSameEntry(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
-}
 
 class PosixSearch : public DirectorySearch {
  public:
@@ -34,13 +26,18 @@ class PosixSearch : public DirectorySearch {
         namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
         start_(start),
-        step_(std::move(step)) {}
-  ~PosixSearch() override { closedir(dir_); }
+        step_(std::move(step)),
+        foldsCase_(DirectoryFoldsCase(dirfd(dir))),
+        renamer_(PosixRenamerIn(dirfd(dir))) {}
+  ~PosixSearch() override {
+    renamer_.reset();
+    closedir(dir_);
+  }
 
   bool NextName(char* name, size_t capacity) override {
     if (namesHeld_) return NextHeldName(name, capacity);
+    namesBegun_ = true;
     while (const dirent* entry = readdir(dir_)) {
-      NoteForCaseProbe(caseProbe_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
       if (length >= capacity) continue;  // a name no name buffer holds is passed over
@@ -53,60 +50,11 @@ class PosixSearch : public DirectorySearch {
   // Names are bytes here, given as they are stored.
   NameExactness NameIsExact() override { return NameExactness::kExact; }
 
-  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
-    int dirFd = dirfd(dir_);
-    RenameOutcome outcome = RenameWithoutReplacing(dirFd, from, to);
-    if (outcome == RenameOutcome::kBothNames) {
-      strandedAs.assign(from).push_back(0);
-      strandedAs.append(to);
-    } else if (outcome == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
-      outcome = RenameThroughTemporaryName(dirFd, from, to, strandedAs);
-    }
-    if (!strandedAs.empty()) NoteStranded(from, strandedAs);
-    if (outcome != RenameOutcome::kDone) return false;
-    NoteRename(from, to);
-    return true;
-  }
-
-  bool EntryExists(const char* name) override {
-    struct stat st;
-    return fstatat(dirfd(dir_), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-  }
-
-  // The same inode (where the file system gives one entry one number), or
-  // names equal but for letter case while the directory holds no entry of
-  // exactly the new name: a directory that folds case cannot hold two such
-  // names, and one that does not would hold `to` itself.
-  bool NamesSameEntry(const char* from, const char* to) override {
-    struct stat a, b;
-    int dirFd = dirfd(dir_);
-    if (fstatat(dirFd, from, &a, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(dirFd, to, &b, AT_SYMLINK_NOFOLLOW) != 0) {
-      return false;
-    }
-    if (IsSameEntry(a, b)) return true;
-    if (!EqualButForLetterCase(from, to)) return false;
-    if (!listingRead_) ReadListing();
-    return listingComplete_ && listing_.count(to) == 0;
-  }
-
-  bool MayRename(const char* from, const char* to) override {
-    if (!rightsKnown_) LearnRights();
-    if (!directoryWritable_ || std::strlen(to) > longestName_) return false;
-    if (!stickyRuleApplies_) return true;
-    // In a sticky directory only the owner of an entry (or of the directory)
-    // may rename it.
-    struct stat entry;
-    return fstatat(dirfd(dir_), from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
-  }
+  bool FoldsCase() const override { return foldsCase_; }
 
   // Byte for byte where the directory tells letter case apart; else without
-  // regard to it, as the same-entry rule compares. Decided on the first
-  // question, from the names read.
+  // regard to it, as the same-entry rule compares.
   void NameKey(const char* name, std::string& key) const override {
-    if (!foldingKnown_) {
-      foldingKnown_ = true;
-      foldsCase_ = DirectoryFoldsCase(dirfd(dir_), caseProbe_);
-    }
     if (foldsCase_) {
       LetterCaseKey(name, key);
     } else {
@@ -114,46 +62,65 @@ class PosixSearch : public DirectorySearch {
     }
   }
 
+  DirectoryRenamer& Renamer() override { return *renamer_; }
+
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links, mount points and folders already on the path from the
   // start are not entered. An entry listed as a directory, or of no listed
   // kind, that the system cannot tell about is given, so that the walk says
   // it could not enter it.
   //
-  // A directory without subdirectories is read once: the walk enters
-  // nothing below it, so its matching names are kept from this reading, up
-  // to kMostNamesHeld bytes of them, and NextName gives them without reading
-  // the directory again (on tmpfs a second reading of the 1,000 last-level
-  // directories of the benchmark's tree cost 7 % of its time). Any other
-  // directory is read again after the walk has been below it, so that the
-  // walk holds the names of one directory at a time.
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
-    names.clear();
-    caseProbe_ = CaseProbe();
-    bool holding = true;
+  // Asked before any name, the subdirectories are read through the search's
+  // own stream: a directory without subdirectories is then read once, as
+  // the walk enters nothing below it, so its matching names are kept from
+  // this reading, up to kMostNamesHeld bytes of them, and NextName gives
+  // them without reading the directory again. Any other directory is read
+  // again after the walk has been below it, so that the walk holds the names
+  // of one directory at a time. Asked later, they are read through a stream
+  // of their own.
+  bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) override {
+    subdirectories.clear();
+    bool own = namesBegun_ || namesHeld_;
+    DIR* dir = dir_;
+    if (own) {
+      int fd = openat(dirfd(dir_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir = fd < 0 ? nullptr : fdopendir(fd);
+      if (dir == nullptr) {
+        if (fd >= 0) close(fd);
+        return false;
+      }
+    }
+    bool holding = !own;
     int dirFd = dirfd(dir_);
     errno = 0;
-    while (const dirent* entry = readdir(dir_)) {
+    while (const dirent* entry = readdir(dir)) {
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
       if (KindOfSubdirectory(dirFd, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
-        names.push_back(entry->d_name);
+        subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
       errno = 0;
     }
-    if (errno != 0) return false;
-    subdirectories_ = names;
-    namesHeld_ = holding && names.empty();
+    bool complete = errno == 0;
+    if (own) {
+      closedir(dir);
+      return complete;
+    }
+    if (!complete) {
+      held_ = std::vector<char>();
+      rewinddir(dir_);
+      return false;
+    }
+    namesHeld_ = holding && subdirectories.empty();
     if (!namesHeld_) {
       held_ = std::vector<char>();
-      caseProbe_ = CaseProbe();
       rewinddir(dir_);  // for the names that NextName reads after the walk
     }
     return true;
   }
 
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
-    return OpenByName(subdirectories_[index]);
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
+    return OpenByName(subdirectory.name);
   }
 
   // The renames act through the open folder, wherever it is now.
@@ -167,8 +134,9 @@ class PosixSearch : public DirectorySearch {
   }
 
  private:
-  // Opened without following a link that took the directory's place since
-  // it was read, and refused if a mount or a folder on the path did.
+  // Opened by its name without following a link that took the directory's
+  // place since it was read, and refused if a mount or a folder on the path
+  // did.
   std::unique_ptr<DirectorySearch> OpenByName(const std::string& name) {
     int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
@@ -186,7 +154,6 @@ class PosixSearch : public DirectorySearch {
   // Keeps `name` when it matches, for NextName; false once the names kept
   // would pass kMostNamesHeld.
   bool HoldName(const char* name) {
-    NoteForCaseProbe(caseProbe_, name);
     if (!MatchUnder(matchLocale_, namePattern_.c_str(), name)) return true;
     size_t length = std::strlen(name);
     if (held_.size() + length + 1 > kMostNamesHeld) {
@@ -210,73 +177,17 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
-  // Asked once, on the first question: renaming needs the right to write to
-  // and search the directory, on a file system mounted for writing, and a
-  // new name no longer than the file system holds.
-  void LearnRights() {
-    rightsKnown_ = true;
-    int dirFd = dirfd(dir_);
-    struct statvfs volume;
-    bool readOnly = fstatvfs(dirFd, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-    directoryWritable_ = !readOnly && faccessat(dirFd, ".", W_OK | X_OK, AT_EACCESS) == 0;
-    long longest = fpathconf(dirFd, _PC_NAME_MAX);
-    if (longest > 0) longestName_ = static_cast<size_t>(longest);
-    struct stat st;
-    uid_t user = geteuid();
-    stickyRuleApplies_ = fstat(dirFd, &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user;
-  }
-
-  // The names the directory holds, exactly as stored: read once, on the
-  // first question that needs them, then kept current by this search's own
-  // renames, so that no entry costs a reading of the directory.
-  void ReadListing() {
-    listingRead_ = true;
-    int fd = openat(dirfd(dir_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* again = fd < 0 ? nullptr : fdopendir(fd);
-    if (again == nullptr) {
-      if (fd >= 0) close(fd);
-      return;
-    }
-    errno = 0;
-    while (const dirent* entry = readdir(again)) listing_.insert(entry->d_name);
-    listingComplete_ = errno == 0;
-    closedir(again);
-  }
-
-  void NoteRename(const char* from, const char* to) {
-    if (!listingRead_) return;
-    listing_.erase(from);
-    listing_.insert(to);
-  }
-
-  // The entry `from` bears the name, or the two names, of `strandedAs` now.
-  void NoteStranded(const char* from, const std::string& strandedAs) {
-    if (!listingRead_) return;
-    listing_.erase(from);
-    listing_.insert(strandedAs.c_str());
-    size_t second = std::strlen(strandedAs.c_str()) + 1;
-    if (second < strandedAs.size()) listing_.insert(strandedAs.c_str() + second);
-  }
-
   DIR* dir_;
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
   WalkStart start_;  // the walk enters no other mount
   WalkStep step_;    // this folder on the walk's path; its parent's outlives it
-  std::vector<std::string> subdirectories_;  // as ReadSubdirectories gave them last
-  bool namesHeld_ = false;  // NextName gives `held_`, kept by ReadSubdirectories
-  std::vector<char> held_;  // matching names, one after another with their zeros
+  bool foldsCase_;
+  std::unique_ptr<DirectoryRenamer> renamer_;
+  bool namesBegun_ = false;  // NextName has read from the search's own stream
+  bool namesHeld_ = false;   // NextName gives `held_`, kept by ReadSubdirectories
+  std::vector<char> held_;   // matching names, one after another with their zeros
   size_t nextHeld_ = 0;
-  bool listingRead_ = false;
-  bool listingComplete_ = false;
-  std::unordered_set<std::string> listing_;
-  bool rightsKnown_ = false;
-  bool directoryWritable_ = false;
-  bool stickyRuleApplies_ = false;
-  size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
-  CaseProbe caseProbe_;  // of the names read
-  mutable bool foldingKnown_ = false;
-  mutable bool foldsCase_ = false;
 };
 
 }  // namespace

@@ -110,7 +110,7 @@ bool IdentityOf(const std::wstring& path, FileIdentity& identity) {
 
 // The file's kind and its number of names, from the handle `entry`: the
 // standard information, which Wine gives at a fraction of the cost of
-// GetFileInformationByHandle (about 0.1 ms against 0.75 ms a file).
+// GetFileInformationByHandle.
 bool StandardInfoOf(HANDLE entry, FILE_STANDARD_INFO& info) {
   return GetFileInformationByHandleEx(entry, FileStandardInfo, &info, sizeof info) != 0;
 }
@@ -208,7 +208,9 @@ NameExactness ExactnessOf(const std::u16string& wide, bool shown) {
 std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
                                                std::wstring searchedPart, bool subdirectory, DWORD startVolume);
 
-class Win32Search : public DirectorySearch {
+// The listing and the renamer of one directory, which share its handle and
+// its path.
+class Win32Search : public DirectorySearch, public DirectoryRenamer {
  public:
   // `folder`: the searched directory, open for listing until the search
   // ends. `searchedPart`: the pattern's last part as the path rules left
@@ -246,6 +248,10 @@ class Win32Search : public DirectorySearch {
 
   NameExactness NameIsExact() override { return exactness_; }
 
+  bool FoldsCase() const override { return !caseApart_; }
+
+  DirectoryRenamer& Renamer() override { return *this; }
+
   // MoveFileExW changes the letter case of an entry itself, in one step.
   // Where both names could open one file (names equal but for letter case,
   // or a file with more names than one) it is asked onto a present name
@@ -253,15 +259,23 @@ class Win32Search : public DirectorySearch {
   // entry, while Wine reports done and changes nothing when both names open
   // one file. Elsewhere the rename itself tells a taken name, so the new
   // name is not looked up: under Wine a look-up of an absent name reads the
-  // whole directory (2 ms a name in a directory of 3,000, which doubled the
-  // time of a run).
-  bool Rename(const char* from, const char* to, std::string&) override {
+  // whole directory.
+  RenameResult Rename(const char* from, const char* to) override {
+    RenameResult result;
     std::wstring oldName, newName;
-    if (!WideNames(from, to, oldName, newName)) return false;
+    if (!WideNames(from, to, oldName, newName)) return result;
     bool couldBeOneFile = EqualIgnoringCase(oldName, newName) || LinksOf(directory_ + oldName) > 1;
-    if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) return false;
+    if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) {
+      result.kind = RenameOutcome::kTaken;
+      return result;
+    }
     // Flags 0: never replace an existing entry, never copy across volumes.
-    return MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0;
+    if (MoveFileExW((directory_ + oldName).c_str(), (directory_ + newName).c_str(), 0) != 0) {
+      result.kind = RenameOutcome::kDone;
+    } else if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+      result.kind = RenameOutcome::kTaken;
+    }
+    return result;
   }
 
   bool EntryExists(const char* name) override {
@@ -302,7 +316,7 @@ class Win32Search : public DirectorySearch {
   }
 
   // In the order the system's search gives them.
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
+  bool ReadSubdirectories(std::vector<Subdirectory>& names) override {
     names.clear();
     subdirectories_.clear();
     subdirectoryExactness_.clear();
@@ -314,7 +328,7 @@ class Win32Search : public DirectorySearch {
       if (IsDotName(found.cFileName) || !EnteredByWalk(found.dwFileAttributes)) continue;
       std::string text;
       bool shown = ToConsoleText(found.cFileName, text);
-      names.push_back(text);
+      names.push_back(Subdirectory{text, subdirectories_.size()});
       subdirectories_.push_back(found.cFileName);
       subdirectoryExactness_.push_back(ExactnessOf(ToUtf16(found.cFileName), shown));
     } while (FindNextFileW(handle, &found));
@@ -327,8 +341,9 @@ class Win32Search : public DirectorySearch {
   // by: a name that a path cannot address would lead elsewhere ("q\r" into
   // the directory q), and one the console's code page cannot show would
   // give lines that name no entry ("?uro\a1").
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
-    if (subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
+    size_t index = subdirectory.handle;
+    if (index >= subdirectories_.size() || subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
     return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, searchedPart_, true,
                          startVolume_);
   }
@@ -391,7 +406,7 @@ class Win32Search : public DirectorySearch {
   std::wstring searchedPart_;    // the same, as the path rules left it
   bool caseApart_;               // the folder tells names apart by letter case
   NameExactness exactness_ = NameExactness::kExact;
-  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last
+  std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last, by handle
   std::vector<NameExactness> subdirectoryExactness_;    // of each of them
   DWORD startVolume_;  // the serial number of the walk's start's volume
   int takesFile_ = -1;       // FolderTakes: -1 not asked yet, else 0 or 1

@@ -4,40 +4,41 @@
 #include <cstring>
 #include <new>
 
-// How the store stays small and fast (figures from bench/run at 1,000,000
-// renames of 10- to 40-byte names on tmpfs):
+// How the store stays small and fast (the figures behind each choice are in
+// docs/performance.md):
 //
 // - A record holds the old name and, of the new name, only the bytes in
 //   which it differs: the lengths of what the two share at the start and at
-//   the end, and the bytes in between. For /R a b that is about 30 bytes a
-//   move, instead of two copies of names with their string headers (about
-//   70 bytes a move in a hash set of strings, for each of two sets).
+//   the end, and the bytes in between. The name of the entry on disk follows
+//   only where it is not the old name (an undo's second move of an entry).
 // - Records sit one after another in chunks of 1 MiB (the first one sized
 //   for the moves expected); a 32-bit reference (12 bits of chunk, 20 of
-//   offset) names one, so an index slot is five bytes.
+//   offset) names one, so an index slot is five bytes. References grow with
+//   each record, so the later of two moves has the larger one.
 // - The index of new names is sized on its first use for the moves
-//   expected, so that a run never rebuilds it from the records: rebuilding
-//   each new name to rehash it cost 2.75 % of a preview's time.
+//   expected, so that a run never rebuilds it from the records.
 // - The slot of a new name is fetched from memory while the directory is
 //   asked whether the name exists, and a move goes into the slot that its
-//   look-up ended on: a cache miss a rename fell from 2.60 % of the time to
-//   0.69 %.
-// - The index of old names is built only when a new name is found on disk.
+//   look-up ended on.
+// - The index of old names is built only when a question needs it.
 
 namespace {
 
 constexpr int kChunkBits = 20;
 constexpr size_t kChunkSize = size_t{1} << kChunkBits;
-constexpr size_t kHeaderSize = 5;  // four 9-bit lengths
+constexpr size_t kHeaderSize = 5;  // four 9-bit lengths and a flag
+constexpr uint64_t kCarriesOnDisk = uint64_t{1} << 36;
 constexpr size_t kLongestName = 259;
 
 // A record: the header (the old name's length, the shared prefix, the
-// shared suffix and the middle's length), the old name, then the new name's
-// middle bytes.
+// shared suffix, the middle's length, and whether the name on disk
+// follows), the old name, the new name's middle bytes, then, when it is
+// carried, the name on disk after its two-byte length.
 struct Move {
-  size_t fromLength, prefix, suffix, middle;
+  size_t fromLength, prefix, suffix, middle, onDiskLength;
   const char* from;
   const unsigned char* middleBytes;
+  const char* onDisk;  // `from` where no other name is carried
 };
 
 uint64_t HashKey(const std::string& key) {
@@ -76,12 +77,21 @@ Move MoveAt(const PredictedMoves& moves, uint32_t reference) {
   move.middle = (header >> 27) & 0x1FF;
   move.from = reinterpret_cast<const char*>(record + kHeaderSize);
   move.middleBytes = record + kHeaderSize + move.fromLength;
+  move.onDisk = move.from;
+  move.onDiskLength = 0;
+  if ((header & kCarriesOnDisk) != 0) {
+    const unsigned char* carried = move.middleBytes + move.middle;
+    move.onDiskLength = carried[0] | (size_t{carried[1]} << 8);
+    move.onDisk = reinterpret_cast<const char*>(carried + 2);
+  }
   return move;
 }
 
-size_t RecordSize(const Move& move) { return kHeaderSize + move.fromLength + move.middle; }
+size_t RecordSize(const Move& move) {
+  return kHeaderSize + move.fromLength + move.middle + (move.onDisk == move.from ? 0 : 2 + move.onDiskLength);
+}
 
-void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference, bool newName,
+void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& listing, uint32_t reference, bool newName,
                std::string& key) {
   Move move = MoveAt(moves, reference);
   char name[2 * kLongestName + 1];
@@ -96,7 +106,12 @@ void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& directory, ui
     length = move.fromLength;
   }
   name[length] = 0;
-  directory.NameKey(name, key);
+  listing.NameKey(name, key);
+}
+
+void OnDiskOfMove(const PredictedMoves& moves, uint32_t reference, std::string& onDisk) {
+  Move move = MoveAt(moves, reference);
+  onDisk.assign(move.onDisk, move.onDisk == move.from ? move.fromLength : move.onDiskLength);
 }
 
 // The first slot to probe: the hash scaled to the table, whatever its size.
@@ -112,18 +127,22 @@ uint32_t RecordOf(const MoveSlot& slot) {
   return reference;
 }
 
-// True when the index holds `key`; otherwise `*freeSlot` is where it would go.
-bool Find(PredictedMoves& moves, const DirectorySearch& directory, const MoveIndex& index, bool newName,
-          const std::string& key, uint64_t hash, size_t* freeSlot) {
+// True when the index holds `key`, `*slot` then its slot; otherwise
+// `*slot` is where it would go.
+bool Find(PredictedMoves& moves, const DirectorySearch& listing, const MoveIndex& index, bool newName,
+          const std::string& key, uint64_t hash, size_t* slot) {
   if (index.slots.empty()) return false;
   uint8_t tag = TagOf(hash);
-  size_t slot = HomeSlot(index, hash);
-  for (; index.slots[slot].tag != 0; slot = NextSlot(index, slot)) {
-    if (index.slots[slot].tag != tag) continue;
-    KeyOfMove(moves, directory, RecordOf(index.slots[slot]), newName, moves.scratch);
-    if (moves.scratch == key) return true;
+  size_t at = HomeSlot(index, hash);
+  for (; index.slots[at].tag != 0; at = NextSlot(index, at)) {
+    if (index.slots[at].tag != tag) continue;
+    KeyOfMove(moves, listing, RecordOf(index.slots[at]), newName, moves.scratch);
+    if (moves.scratch == key) {
+      *slot = at;
+      return true;
+    }
   }
-  *freeSlot = slot;
+  *slot = at;
   return false;
 }
 
@@ -151,27 +170,32 @@ bool Guarded(Grow grow) {
   }
 }
 
-// Keeps at least one slot in eight empty, so that probes stay short. The
-// first table holds the moves expected, so that it seldom has to grow.
-// `freeSlot`, when given, is where Find left off for this key. False when
-// memory ran out; the index is then as it was.
-bool Insert(PredictedMoves& moves, const DirectorySearch& directory, MoveIndex& index, bool newName,
-            uint32_t reference, uint64_t hash, const size_t* freeSlot) {
+// Points the key's slot at `reference`, the key's latest move. `slot`, when
+// given, is where Find left off for this key, and `held` whether it found
+// it there. Keeps at least one slot in eight empty, so that probes stay
+// short; the first table holds the moves expected, so that it seldom has to
+// grow. False when memory ran out; the index is then as it was.
+bool Insert(PredictedMoves& moves, const DirectorySearch& listing, MoveIndex& index, bool newName,
+            uint32_t reference, uint64_t hash, const size_t* slot, bool held) {
+  if (held) {
+    std::memcpy(index.slots[*slot].record, &reference, sizeof reference);
+    return true;
+  }
   if ((index.count + 1) * 8 > index.slots.size() * 7) {
     MoveIndex grown;
     size_t size = index.slots.empty() ? std::max<size_t>(1024, moves.expectedMoves / 7 * 8 + 8)
                                       : index.slots.size() * 2;
     if (!Guarded([&] { grown.slots.resize(size); })) return false;
-    for (const MoveSlot& slot : index.slots) {
-      if (slot.tag == 0) continue;
-      KeyOfMove(moves, directory, RecordOf(slot), newName, moves.scratch);
-      Place(grown, RecordOf(slot), HashKey(moves.scratch));
+    for (const MoveSlot& old : index.slots) {
+      if (old.tag == 0) continue;
+      KeyOfMove(moves, listing, RecordOf(old), newName, moves.scratch);
+      Place(grown, RecordOf(old), HashKey(moves.scratch));
     }
     index = std::move(grown);
-    freeSlot = nullptr;
+    slot = nullptr;
   }
-  if (freeSlot != nullptr) {
-    Fill(index, *freeSlot, reference, hash);
+  if (slot != nullptr) {
+    Fill(index, *slot, reference, hash);
   } else {
     Place(index, reference, hash);
   }
@@ -209,39 +233,97 @@ Room Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
   return Room::kReserved;
 }
 
-bool IndexOldName(PredictedMoves& moves, const DirectorySearch& directory, uint32_t reference) {
-  KeyOfMove(moves, directory, reference, false, moves.oldKey);
-  return Insert(moves, directory, moves.byOldName, false, reference, HashKey(moves.oldKey), nullptr);
+bool IndexOldName(PredictedMoves& moves, const DirectorySearch& listing, uint32_t reference) {
+  KeyOfMove(moves, listing, reference, false, moves.oldKey);
+  uint64_t hash = HashKey(moves.oldKey);
+  size_t slot = 0;
+  bool held = Find(moves, listing, moves.byOldName, false, moves.oldKey, hash, &slot);
+  return Insert(moves, listing, moves.byOldName, false, reference, hash, moves.byOldName.slots.empty() ? nullptr : &slot,
+                held);
 }
 
-bool IndexOldNames(PredictedMoves& moves, const DirectorySearch& directory) {
+// Record by record, so that each key's slot ends on its latest move.
+bool IndexOldNames(PredictedMoves& moves, const DirectorySearch& listing) {
   moves.oldNamesIndexed = true;
   for (size_t chunk = 0; chunk < moves.chunks.size(); ++chunk) {
     for (uint32_t at = 0; at < moves.chunkUsed[chunk];) {
       uint32_t reference = static_cast<uint32_t>((chunk << kChunkBits) | at);
-      if (!IndexOldName(moves, directory, reference)) return false;
+      if (!IndexOldName(moves, listing, reference)) return false;
       at += static_cast<uint32_t>(RecordSize(MoveAt(moves, reference)));
     }
   }
   return true;
 }
 
-// True when a recorded move went away from the name of `key`; false, with
-// `outOfMemory` set, when the index of old names could not be built.
-bool NameFreed(PredictedMoves& moves, const DirectorySearch& directory, const std::string& key, uint64_t hash) {
-  if (!moves.oldNamesIndexed && !IndexOldNames(moves, directory)) {
-    moves.outOfMemory = true;
-    return false;
-  }
-  size_t unused;
-  return Find(moves, directory, moves.byOldName, false, key, hash, &unused) || moves.oldKeysBeyond.count(key) != 0;
+bool RecordBeyondReach(PredictedMoves& moves, const std::string& fromKey, const std::string& fromOnDisk,
+                       const std::string& toKey) {
+  return Guarded([&] {
+    moves.beyond[fromKey] = NameBeyond{false, std::string()};
+    moves.beyond[toKey] = NameBeyond{true, fromOnDisk};
+  });
 }
 
-// `toSlot`: where the new name's look-up ended in its index, when known.
-// False, with `outOfMemory` set, when the move could not be kept.
-bool RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const char* from, const char* to,
-                uint64_t toHash, const size_t* toSlot) {
+}  // namespace
+
+void KeyOfName(const PredictedMoves& moves, const DirectorySearch& listing, const char* text, MoveName& name) {
+  listing.NameKey(text, name.key);
+  name.hash = HashKey(name.key);
+  name.slotKnown = false;
+  const MoveIndex& index = moves.byNewName;
+  if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, name.hash)]);
+}
+
+bool LookUpName(PredictedMoves& moves, const DirectorySearch& listing, MoveName& name, bool newOnly,
+                NameState& state) {
+  state.touched = false;
+  state.present = false;
+  if (moves.outOfMemory) return false;
+  // The latest move that touched the name: to it (`present`) or away from it.
+  uint64_t latest = 0;
+  bool any = false;
+  uint32_t taken = 0;
+  name.slotKnown = !moves.byNewName.slots.empty();
+  name.slotHeld = Find(moves, listing, moves.byNewName, true, name.key, name.hash, &name.slot);
+  if (name.slotHeld) {
+    taken = RecordOf(moves.byNewName.slots[name.slot]);
+    latest = taken;
+    any = true;
+    state.present = true;
+  }
+  if (!newOnly || name.slotHeld) {
+    if (!moves.oldNamesIndexed && !IndexOldNames(moves, listing)) {
+      moves.outOfMemory = true;
+      return false;
+    }
+    size_t slot = 0;
+    if (Find(moves, listing, moves.byOldName, false, name.key, name.hash, &slot)) {
+      uint32_t left = RecordOf(moves.byOldName.slots[slot]);
+      // A move from the name to itself in another spelling leaves it taken.
+      if (!any || left > latest) {
+        latest = left;
+        state.present = false;
+      }
+      any = true;
+    }
+  }
+  if (!moves.beyond.empty()) {
+    auto found = moves.beyond.find(name.key);
+    if (found != moves.beyond.end()) {
+      state.touched = true;
+      state.present = found->second.present;
+      state.onDisk = found->second.onDisk;
+      return true;
+    }
+  }
+  state.touched = any;
+  if (state.present) OnDiskOfMove(moves, taken, state.onDisk);
+  return true;
+}
+
+bool RecordMove(PredictedMoves& moves, const DirectorySearch& listing, const char* from, const std::string& fromOnDisk,
+                const char* to, const MoveName& toName) {
   size_t fromLength = std::strlen(from), toLength = std::strlen(to);
+  bool carried = fromOnDisk.size() != fromLength || fromOnDisk.compare(from) != 0;
   size_t prefix = 0;
   while (prefix < fromLength && prefix < toLength && from[prefix] == to[prefix]) ++prefix;
   size_t suffix = 0;
@@ -250,18 +332,19 @@ bool RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const c
     ++suffix;
   }
   size_t middle = toLength - prefix - suffix;
+  size_t size = kHeaderSize + fromLength + middle + (carried ? 2 + fromOnDisk.size() : 0);
+  // A name that a move past the store's reach touched stays there, so that
+  // its latest move is always found there.
+  bool beyond = fromLength > kLongestName || toLength > kLongestName || fromOnDisk.size() > kLongestName;
+  if (!beyond && !moves.beyond.empty()) {
+    listing.NameKey(from, moves.oldKey);
+    beyond = moves.beyond.count(moves.oldKey) != 0 || moves.beyond.count(toName.key) != 0;
+  }
   uint32_t reference = 0;
-  Room room = fromLength > kLongestName || toLength > kLongestName
-                  ? Room::kBeyondReach
-                  : Reserve(moves, kHeaderSize + fromLength + middle, &reference);
+  Room room = beyond ? Room::kBeyondReach : Reserve(moves, size, &reference);
   if (room == Room::kBeyondReach) {
-    directory.NameKey(from, moves.oldKey);
-    if (!Guarded([&] {
-          moves.newKeysBeyond.insert(moves.key);
-          moves.oldKeysBeyond.insert(moves.oldKey);
-        })) {
-      moves.outOfMemory = true;
-    }
+    listing.NameKey(from, moves.oldKey);
+    if (!RecordBeyondReach(moves, moves.oldKey, fromOnDisk, toName.key)) moves.outOfMemory = true;
     return !moves.outOfMemory;
   }
   if (room == Room::kOutOfMemory) {
@@ -269,35 +352,20 @@ bool RecordMove(PredictedMoves& moves, const DirectorySearch& directory, const c
     return false;
   }
   unsigned char* record = RecordAt(moves, reference);
-  uint64_t header = fromLength | (prefix << 9) | (suffix << 18) | (uint64_t{middle} << 27);
+  uint64_t header = fromLength | (prefix << 9) | (suffix << 18) | (uint64_t{middle} << 27) | (carried ? kCarriesOnDisk : 0);
   std::memcpy(record, &header, kHeaderSize);
   std::memcpy(record + kHeaderSize, from, fromLength);
   std::memcpy(record + kHeaderSize + fromLength, to + prefix, middle);
-  if (!Insert(moves, directory, moves.byNewName, true, reference, toHash, toSlot) ||
-      (moves.oldNamesIndexed && !IndexOldName(moves, directory, reference))) {
+  if (carried) {
+    unsigned char* length = record + kHeaderSize + fromLength + middle;
+    length[0] = static_cast<unsigned char>(fromOnDisk.size() & 0xFF);
+    length[1] = static_cast<unsigned char>(fromOnDisk.size() >> 8);
+    std::memcpy(length + 2, fromOnDisk.data(), fromOnDisk.size());
+  }
+  if (!Insert(moves, listing, moves.byNewName, true, reference, toName.hash, toName.slotKnown ? &toName.slot : nullptr,
+              toName.slotKnown && toName.slotHeld) ||
+      (moves.oldNamesIndexed && !IndexOldName(moves, listing, reference))) {
     moves.outOfMemory = true;
   }
   return !moves.outOfMemory;
-}
-
-}  // namespace
-
-bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to) {
-  if (moves.outOfMemory) return false;
-  directory.NameKey(to, moves.key);
-  uint64_t hash = HashKey(moves.key);
-  const MoveIndex& index = moves.byNewName;
-  if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, hash)]);
-  bool present = directory.EntryExists(to);
-  size_t freeSlot = 0;
-  if (Find(moves, directory, moves.byNewName, true, moves.key, hash, &freeSlot) ||
-      moves.newKeysBeyond.count(moves.key) != 0) {
-    return false;
-  }
-  bool slotKnown = !moves.byNewName.slots.empty();
-  if (present && !NameFreed(moves, directory, moves.key, hash) &&
-      (moves.outOfMemory || !directory.NamesSameEntry(from, to))) {
-    return false;
-  }
-  return RecordMove(moves, directory, from, to, hash, slotKnown ? &freeSlot : nullptr);
 }

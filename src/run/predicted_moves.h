@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/platform.h"
 
-// The renames that a preview has foreseen in one directory, so that it can
-// tell which names the run itself has taken and freed there. Names are
-// compared by the directory's own key (`DirectorySearch::NameKey`).
+// The store of the foresight model (run/foresight.h): the renames foreseen in
+// one directory, so that the model can tell what each name of the directory
+// bears now. Names are compared by the directory's own key
+// (`DirectorySearch::NameKey`); the latest move that touched a name decides.
 //
 // A preview of a million renames must cost little more than the names: each
 // move is one record in a chunked store, and the names are found through
@@ -32,33 +33,71 @@ struct MoveIndex {
   size_t count = 0;
 };
 
+// What moves past the store's reach left of one name. Once such a move
+// touched a name, every later move that touches it is kept here too.
+struct NameBeyond {
+  bool present = false;
+  std::string onDisk;
+};
+
 struct PredictedMoves {
+  // Set by a run: each move's old name is one the directory's listing gave
+  // and no earlier move touched (a run renames each entry once), so it is
+  // not looked up. An undo may move one entry again and again.
+  bool oldNamesListed = false;
   std::vector<std::unique_ptr<unsigned char[]>> chunks;
   std::vector<uint32_t> chunkUsed;  // bytes of records in each chunk
   size_t lastChunkSize = 0;         // the first chunk may be smaller than the rest
   size_t chunkLimit = 4096;         // chunks a 32-bit record reference can reach
   size_t expectedMoves = 0;         // a hint for the first index's size; 0 when unknown
+  // Each new name's key: the latest move to it.
   MoveIndex byNewName;
-  // Built the first time a question needs it: that happens only when a new
-  // name is found on disk, which a run without collisions never meets.
+  // Each old name's key: the latest move away from it. Built the first time
+  // a question needs it: in a run that happens only when a new name is found
+  // on disk or taken, which a run without collisions never meets.
   MoveIndex byOldName;
   bool oldNamesIndexed = false;
-  // The keys of the moves past the store's reach (four GiB of records).
-  std::unordered_set<std::string> newKeysBeyond;
-  std::unordered_set<std::string> oldKeysBeyond;
-  std::string key, scratch, oldKey;  // keys being asked about, compared or indexed
+  // The names that moves past the store's reach (names longer than a
+  // record holds, or four GiB of records) touched, by key.
+  std::unordered_map<std::string, NameBeyond> beyond;
+  std::string scratch, oldKey;  // keys being compared or indexed
   // Set when the store could not grow: the move at hand was neither given
   // nor refused, and no later question is answered.
   bool outOfMemory = false;
 };
 
-// The one question of a preview: may the entry `from` of `directory` be
-// renamed to `to` now? Yes when no earlier move went to `to`, and no entry
-// bears `to` on disk, or an earlier move left it, or the entry bearing it is
-// `from` itself (`NamesSameEntry`, the rule the real rename follows). A yes
-// is recorded as a move. The directory is asked once whether `to` exists,
-// and a second time only when it does. False also when memory runs out
-// (`outOfMemory`), and from then on.
-bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to);
+// A name asked about: its key, the key's hash, and where its look-up in the
+// index of new names ended (so that a move to it goes into that slot).
+struct MoveName {
+  std::string key;
+  uint64_t hash = 0;
+  bool slotKnown = false;
+  bool slotHeld = false;  // the slot holds a move to this name
+  size_t slot = 0;
+};
+
+// What the foreseen moves made of one name.
+struct NameState {
+  bool touched = false;  // false: no foreseen move touched it; it is as on disk
+  bool present = false;  // an entry bears it now
+  std::string onDisk;    // when present, the name of that entry on disk
+};
+
+// Sets `name` to `text`'s key in the directory of `listing`, and starts to
+// fetch its slot from memory.
+void KeyOfName(const PredictedMoves& moves, const DirectorySearch& listing, const char* text, MoveName& name);
+
+// Sets `state` to what the foreseen moves made of `name`. With `newOnly`
+// only whether a move went to it is asked: enough for a name that the
+// directory does not hold, which a move away from it could not have freed.
+// False when memory ran out (`outOfMemory`).
+bool LookUpName(PredictedMoves& moves, const DirectorySearch& listing, MoveName& name, bool newOnly,
+                NameState& state);
+
+// Records that the entry bearing `from` (on disk `fromOnDisk`) moves to
+// `to`, looked up last by LookUpName. False when memory ran out
+// (`outOfMemory`).
+bool RecordMove(PredictedMoves& moves, const DirectorySearch& listing, const char* from, const std::string& fromOnDisk,
+                const char* to, const MoveName& toName);
 
 #endif  // QUIBR_RUN_PREDICTED_MOVES_H_

@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "run/foresight.h"
 #include "support/platform_fake.h"
 
 namespace {
+
+// A run's question: the entry `from`, as the listing gave it, takes `to`.
+bool ClaimMove(PredictedMoves& moves, DirectorySearch& directory, const char* from, const char* to) {
+  moves.oldNamesListed = true;
+  return ForeseeingRenamer(directory, moves)->Rename(from, to).kind == RenameOutcome::kDone;
+}
 
 // Each move is asked about at once, over enough keys that every value of a
 // slot's hash tag comes up: the new name must be taken and the old one
@@ -74,7 +81,7 @@ TEST(PredictedMoves, MovesPastTheStoresReachAreStillAnswered) {
       to.push_back("brand_new_text_" + std::to_string(i) + "_end");
     }
     for (int i = 0; i < count; ++i) ASSERT_TRUE(ClaimMove(moves, *directory, from[i].c_str(), to[i].c_str()));
-    ASSERT_FALSE(moves.newKeysBeyond.empty());
+    ASSERT_FALSE(moves.beyond.empty());
     EXPECT_EQ(moves.chunks.size(), chunkLimit);
     // The old names are on disk now, as an entry that has not yet moved would be.
     platform.directory.entries = from;

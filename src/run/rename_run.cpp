@@ -10,7 +10,8 @@
 #include "run/entry_rewrite.h"
 #include "run/line_break_names.h"
 #include "run/name_list.h"
-#include "run/predicting_search.h"
+#include "run/foresight.h"
+#include "run/predicted_moves.h"
 #include "run/run_report.h"
 
 namespace {
@@ -38,10 +39,10 @@ bool IsDotEntry(const CharModel& model, const char* name) {
 
 // A new name holding a path separator would move the entry out of its
 // directory. Only character boundaries count: in a double-byte code page the
-// second byte of a character may equal a separator.
+// second byte of a character may equal a separator. Most names hold no
+// separator byte at all, so the bytes are looked at first, and characters
+// only where one is found.
 bool HoldsPathSeparator(const Walk& walk, const char* name) {
-  // Most names hold no separator byte at all, and a walk by characters
-  // (a call a byte) cost 9 % of a preview's instructions.
   const char* p = name;
   while (*p != 0 && !walk.separators[static_cast<unsigned char>(*p)]) ++p;
   if (*p == 0) return false;
@@ -74,7 +75,7 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
   return true;
 }
 
-void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder, const char* name) {
+void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folder, const char* name) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
   const char* oldName = ShownPath(folder, name, walk.shownOld);
@@ -112,8 +113,10 @@ void HandleEntry(Walk& walk, DirectorySearch& search, const std::string& folder,
     ++counters.failed;
     return;
   }
-  RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &search, folder, name, result, walk.outOfMemory, out,
-                  counters);
+  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters) ==
+      RenameOutcome::kNotForeseen) {
+    walk.outOfMemory = true;
+  }
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -135,23 +138,20 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
   if (walk.options.subdirectories) {
-    std::vector<std::string> subdirectories;
+    std::vector<Subdirectory> subdirectories;
     if (!search.ReadSubdirectories(subdirectories)) {
       ReportFolderNotRead(walk, shownFolder);
       return true;
     }
-    std::vector<size_t> visits(subdirectories.size());
-    for (size_t i = 0; i < visits.size(); ++i) visits[i] = i;
     if (walk.platform.NamesInByteOrder()) {
-      std::sort(visits.begin(), visits.end(), [&subdirectories](size_t a, size_t b) {
-        return std::strcmp(subdirectories[a].c_str(), subdirectories[b].c_str()) < 0;
+      std::sort(subdirectories.begin(), subdirectories.end(), [](const Subdirectory& a, const Subdirectory& b) {
+        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
       });
     }
     size_t visit = 0;
-    for (; visit < visits.size() && !walk.platform.StopRequested(); ++visit) {
-      size_t i = visits[visit];
-      std::string path = folder + subdirectories[i];
-      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(i);
+    for (; visit < subdirectories.size() && !walk.platform.StopRequested(); ++visit) {
+      std::string path = folder + subdirectories[visit].name;
+      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit]);
       if (subdirectory == nullptr) {
         ReportFolderNotRead(walk, path);
       } else if (!subdirectory->StillAtItsPath()) {
@@ -160,7 +160,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
         return false;
       }
     }
-    walk.notReached += static_cast<int>(visits.size() - visit);
+    walk.notReached += static_cast<int>(subdirectories.size() - visit);
   }
   NameList list;
   std::unique_ptr<SortedName[]> sorted;
@@ -169,6 +169,15 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     ReleaseNameList(list);
     return false;
   }
+  // A preview puts the foresight model in place of the directory's renamer.
+  PredictedMoves moves;
+  std::unique_ptr<DirectoryRenamer> foreseeing;
+  if (walk.options.listOnly) {
+    moves.oldNamesListed = true;
+    moves.expectedMoves = list.count;
+    foreseeing = ForeseeingRenamer(search, moves);
+  }
+  DirectoryRenamer& renamer = foreseeing != nullptr ? *foreseeing : search.Renamer();
   // On a request to stop, the entry at hand is finished and the report of
   // the entries handled so far is completed.
   const char* next = list.bytes;
@@ -183,7 +192,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       if (handled + 8 < list.count) __builtin_prefetch(sorted[handled + 8].name);
       name = sorted[handled].name;
     }
-    HandleEntry(walk, search, folder, name);
+    HandleEntry(walk, renamer, folder, name);
   }
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
@@ -210,7 +219,6 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   walk.lineBreaksShown = platform.ReportsShowLineBreaks();
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  if (search != nullptr && options.listOnly) search = PredictingSearch(std::move(search), walk.outOfMemory);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
   if (!enoughMemory) {

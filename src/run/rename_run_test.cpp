@@ -162,7 +162,7 @@ TEST_F(RenameRun, ChangeOfCaseMeetsTakenNamesAndNamesAlreadyAsAsked) {
 }
 
 TEST_F(RenameRun, EntryLeftUnderATemporaryNameIsReportedThere) {
-  platform.directory.strandedAs["abc"] = ".quibr-7-0";
+  platform.directory.stranded["abc"] = RenameResult{RenameOutcome::kLeftAsTemporary, ".quibr-7-0", ""};
   EXPECT_EQ(Run({"abc", "ab"}, Options("*", {{"a", "A"}})),
             "Error: Unable to rename abc to Abc; it is now named .quibr-7-0\n"
             "ab -> Ab\n"
@@ -175,11 +175,12 @@ TEST_F(RenameRun, EntryLeftUnderATemporaryNameIsReportedThere) {
 
 // A new link that could not be removed again: the entry bears both names.
 TEST_F(RenameRun, EntryLeftUnderTwoNamesIsReportedUnderBoth) {
-  platform.directory.strandedAs["a1"] = std::string("a1\0c1", 5);
+  platform.directory.stranded["a1"] = RenameResult{RenameOutcome::kLeftWithBothNames, "a1", "c1"};
   platform.directory.subdirectories = {FakeDirectory{}};
   platform.directory.subdirectories[0].name = "sub";
   platform.directory.subdirectories[0].entries = {"a2"};
-  platform.directory.subdirectories[0].strandedAs["a2"] = std::string(".quibr-7-0\0c2", 13);
+  platform.directory.subdirectories[0].stranded["a2"] =
+      RenameResult{RenameOutcome::kLeftWithBothNames, ".quibr-7-0", "c2"};
   RunOptions options = Options("*", {{"a", "c"}});
   options.subdirectories = true;
   EXPECT_EQ(Run({"a1", "a3"}, options),

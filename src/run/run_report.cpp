@@ -1,7 +1,5 @@
 #include "run/run_report.h"
 
-#include <cstring>
-
 #include "output/report_lines.h"
 
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
@@ -10,37 +8,45 @@ const char* ShownPath(const std::string& folder, const char* name, std::string& 
   return shown.c_str();
 }
 
-void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
-                     const bool& outOfMemory, Output& out, RunCounters& counters) {
+void ReportRename(const RenameResult& result, const std::string& folder, const char* from, const char* to, Output& out,
+                  RunCounters& counters) {
   // Kept from call to call, so that the paths of a walk's entries do not
   // cost two allocations an entry.
   static std::string shownOld, shownNew;
   const char* oldName = ShownPath(folder, from, shownOld);
   const char* newName = ShownPath(folder, to, shownNew);
-  std::string strandedAs;
-  if (search != nullptr && search->Rename(from, to, strandedAs)) {
-    Print(out, LineText(LineKind::kRenamed), {Text(oldName), Text(newName)});
-    ++counters.renamed;
-    return;
-  }
-  if (outOfMemory) return;
-  ++counters.failed;
-  if (strandedAs.empty()) {
-    Print(out, LineText(LineKind::kUnableToRename), {Text(oldName), Text(newName)});
-    return;
-  }
-  // One name where the entry is, or two, separated by a zero byte, where it
-  // bears both.
   std::string shownStranded, shownSecond;
-  const char* stranded = ShownPath(folder, strandedAs.c_str(), shownStranded);
-  size_t second = std::strlen(strandedAs.c_str()) + 1;
-  if (second < strandedAs.size()) {
-    Print(out, LineText(LineKind::kUnableNamedBoth),
-          {Text(oldName), Text(newName), Text(stranded),
-           Text(ShownPath(folder, strandedAs.c_str() + second, shownSecond))});
-  } else {
-    Print(out, LineText(LineKind::kUnableNamed), {Text(oldName), Text(newName), Text(stranded)});
+  switch (result.kind) {
+    case RenameOutcome::kDone:
+      Print(out, LineText(LineKind::kRenamed), {Text(oldName), Text(newName)});
+      ++counters.renamed;
+      return;
+    case RenameOutcome::kNotForeseen:
+      return;
+    case RenameOutcome::kTaken:
+    case RenameOutcome::kRefused:
+    case RenameOutcome::kFailed:
+      Print(out, LineText(LineKind::kUnableToRename), {Text(oldName), Text(newName)});
+      break;
+    case RenameOutcome::kLeftAsTemporary:
+      Print(out, LineText(LineKind::kUnableNamed),
+            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded))});
+      break;
+    case RenameOutcome::kLeftWithBothNames:
+      Print(out, LineText(LineKind::kUnableNamedBoth),
+            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded)),
+             Text(ShownPath(folder, result.secondName.c_str(), shownSecond))});
+      break;
   }
+  ++counters.failed;
+}
+
+RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
+                              Output& out, RunCounters& counters) {
+  RenameResult result;
+  if (renamer != nullptr) result = renamer->Rename(from, to);
+  ReportRename(result, folder, from, to, out, counters);
+  return result.kind;
 }
 
 void PrintInterrupted(Output& out, int notHandled, int notReached) {

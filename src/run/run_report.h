@@ -22,13 +22,17 @@ struct RunCounters {
 // its bare name.
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown);
 
-// Renames the entry `from` of `search` to `to` (tries nothing when
-// `search` is nullptr), then prints the outcome line with both names shown
-// below `folder` and counts it as renamed or failed. Prints and counts
-// nothing when the rename failed because a preview ran out of memory
-// (`outOfMemory`): nothing is known of that entry.
-void RenameAndReport(DirectorySearch* search, const std::string& folder, const char* from, const char* to,
-                     const bool& outOfMemory, Output& out, RunCounters& counters);
+// Prints the line of the rename of the entry `from` to `to`, both shown
+// below `folder`, by its outcome, and counts it as renamed or failed.
+// Prints and counts nothing when the rename was not foreseen for want of
+// memory: nothing is known of that entry.
+void ReportRename(const RenameResult& result, const std::string& folder, const char* from, const char* to, Output& out,
+                  RunCounters& counters);
+
+// Renames the entry `from` to `to` by `renamer` (tries nothing and fails
+// when it is nullptr), reports it by ReportRename, and gives its outcome.
+RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
+                              Output& out, RunCounters& counters);
 
 // The line of a run that a request to stop cut short; a walk's names the
 // folders it did not reach, when there are any.

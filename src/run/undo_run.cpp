@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "output/report_lines.h"
+#include "run/foresight.h"
+#include "run/predicted_moves.h"
 #include "run/run_report.h"
-#include "run/undo_preview.h"
 #include "run/undo_report.h"
 
 namespace {
@@ -51,13 +52,15 @@ struct Directories {
   bool anyOpen = false;
   std::string openFolder;
   std::unique_ptr<DirectorySearch> search;
+  DirectoryRenamer* renamer = nullptr;  // the search's, or the foresight model over it
+  std::unique_ptr<DirectoryRenamer> foreseeing;
   // The folders above the open one, each held open while a folder below it
   // is: a folder is entered from the one above it, which must stay what it
   // was entered from.
   std::vector<std::unique_ptr<DirectorySearch>> above;
-  // The preview's foreseen names of each directory it has touched, for the
-  // whole undo, by the directory's path on disk (its names' keys).
-  std::map<std::string, ForeseenNames> foreseen;
+  // The preview's foreseen renames of each directory it has touched, for
+  // the whole undo, by the directory's path on disk (its names' keys).
+  std::map<std::string, PredictedMoves> foreseen;
 };
 
 std::unique_ptr<DirectorySearch> OpenStart(Directories& directories) {
@@ -83,11 +86,14 @@ std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std:
 
 // A preview cannot open a directory by the path that a foreseen rename
 // gave it: each part of the path leads to the entry that bears its name
-// after the foreseen renames of its parent.
-std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder) {
+// after the foreseen renames of its parent. Sets `identity` to the
+// directory's path on disk.
+std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder,
+                                                    std::string& identity) {
   const CharModel& model = *directories.rules.model;
   char separator = directories.rules.shownSeparator;
-  std::string identity, key, part, partOnDisk;
+  std::string key, part, partOnDisk;
+  identity.clear();
   std::unique_ptr<DirectorySearch> search = OpenStart(directories);
   const char* text = folder.c_str();
   const char* partStart = text;
@@ -106,20 +112,30 @@ std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, co
     directories.above.push_back(std::move(search));
     search = std::move(below);
   }
-  if (search == nullptr) return nullptr;
-  return UndoPreviewSearch(std::move(search), directories.foreseen[identity]);
+  return search;
 }
 
-// nullptr when the directory cannot be opened.
-DirectorySearch* SearchOf(Directories& directories, const std::string& folder) {
-  if (directories.anyOpen && folder == directories.openFolder) return directories.search.get();
+// The renamer of the directory that `folder` names; nullptr when it cannot
+// be opened.
+DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder) {
+  if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
+  directories.foreseeing.reset();
   directories.search.reset();
   directories.above.clear();
+  directories.renamer = nullptr;
   directories.anyOpen = true;
   directories.openFolder = folder;
-  directories.search =
-      directories.preview ? OpenForeseenFolder(directories, folder) : OpenFolder(directories, folder);
-  return directories.search.get();
+  if (!directories.preview) {
+    directories.search = OpenFolder(directories, folder);
+    if (directories.search != nullptr) directories.renamer = &directories.search->Renamer();
+    return directories.renamer;
+  }
+  std::string identity;
+  directories.search = OpenForeseenFolder(directories, folder, identity);
+  if (directories.search == nullptr) return nullptr;
+  directories.foreseeing = ForeseeingRenamer(*directories.search, directories.foreseen[identity]);
+  directories.renamer = directories.foreseeing.get();
+  return directories.renamer;
 }
 
 struct Undo {
@@ -132,6 +148,7 @@ struct Undo {
   RunCounters counters;
   LineSplit split;
   std::vector<LineSplit> splits;
+  bool outOfMemory = false;  // the preview's record of its renames could not grow
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -140,8 +157,8 @@ bool MayTouch(const Undo& undo, const LineSplit& split) {
 
 // The line's rename was undone already (by an undo cut short, say): its
 // old name is back and its new name free.
-bool UndoneAlready(DirectorySearch& search, const LineSplit& split) {
-  return !search.EntryExists(split.newName.c_str()) && search.EntryExists(split.oldName.c_str());
+bool UndoneAlready(DirectoryRenamer& renamer, const LineSplit& split) {
+  return !renamer.EntryExists(split.newName.c_str()) && renamer.EntryExists(split.oldName.c_str());
 }
 
 void PrintUndoneAlready(Undo& undo, const LineSplit& split) {
@@ -151,14 +168,15 @@ void PrintUndoneAlready(Undo& undo, const LineSplit& split) {
 }
 
 void UndoSplit(Undo& undo, const LineSplit& split) {
-  static const bool kEnoughMemory = false;  // the undo's preview keeps no store that can run out
-  DirectorySearch* search = SearchOf(undo.directories, split.folder);
-  if (search != nullptr && UndoneAlready(*search, split)) {
+  DirectoryRenamer* renamer = RenamerOf(undo.directories, split.folder);
+  if (renamer != nullptr && UndoneAlready(*renamer, split)) {
     PrintUndoneAlready(undo, split);
     return;
   }
-  RenameAndReport(search, split.folder, split.newName.c_str(), split.oldName.c_str(), kEnoughMemory, undo.out,
-                  undo.counters);
+  if (RenameAndReport(renamer, split.folder, split.newName.c_str(), split.oldName.c_str(), undo.out,
+                      undo.counters) == RenameOutcome::kNotForeseen) {
+    undo.outOfMemory = true;
+  }
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -173,10 +191,10 @@ void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
   const LineSplit* undoneOne = nullptr;
   for (const LineSplit& split : undo.splits) {
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
-    DirectorySearch* search = SearchOf(undo.directories, split.folder);
-    if (search == nullptr) continue;
-    bool newPresent = search->EntryExists(split.newName.c_str());
-    bool oldPresent = search->EntryExists(split.oldName.c_str());
+    DirectoryRenamer* renamer = RenamerOf(undo.directories, split.folder);
+    if (renamer == nullptr) continue;
+    bool newPresent = renamer->EntryExists(split.newName.c_str());
+    bool oldPresent = renamer->EntryExists(split.oldName.c_str());
     if (newPresent && !oldPresent) {
       ++fitting;
       fits = &split;
@@ -269,13 +287,18 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   }
 
   Target target = TargetOf(options.filePattern, rules);
-  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, {}, {}};
+  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, nullptr, {}, {}, {}};
   Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
-  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, lines[left - 1]);
+  for (; left > 0 && !platform.StopRequested() && !undo.outOfMemory; --left) UndoLine(undo, lines[left - 1]);
+  undo.directories.foreseeing.reset();
   undo.directories.search.reset();
+  if (undo.outOfMemory) {
+    Print(out, LineText(LineKind::kOutOfMemory));
+    return 1;
+  }
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
   PrintSummary(out, undo.counters);
   return 0;

@@ -12,7 +12,8 @@
 // banner that begins every report. With a pattern, its directory part is
 // where the report's paths start and its last part chooses the entries the
 // undo may touch; with /L every rename is foreseen instead of made. Returns
-// the process's exit status, 0.
+// the process's exit status: 0, or 1 when a preview's record of its renames
+// could grow no further.
 int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out);
 
 #endif  // QUIBR_RUN_UNDO_RUN_H_

@@ -33,7 +33,7 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
   return false;
 }
 
-class FakeSearch : public DirectorySearch {
+class FakeSearch : public DirectorySearch, public DirectoryRenamer {
  public:
   FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern, const FakeSearch* parent)
       : platform_(platform), directory_(directory), pattern_(pattern), parent_(parent) {
@@ -60,28 +60,34 @@ class FakeSearch : public DirectorySearch {
     return NameExactness::kExact;
   }
 
-  bool Rename(const char* from, const char* to, std::string& strandedAs) override {
+  bool FoldsCase() const override { return directory_.foldsCase; }
+
+  DirectoryRenamer& Renamer() override { return *this; }
+
+  RenameResult Rename(const char* from, const char* to) override {
     directory_.renameCalls.push_back(std::string(from) + ">" + to);
     if (++platform_.renamesAsked == platform_.stopAfterRenames) platform_.stopRequested = true;
+    RenameResult result;
     auto fault = directory_.renameError.find(from);
     if (fault != directory_.renameError.end()) {
       errno = fault->second;
-      return false;
+      return result;
     }
-    if (!Holds(directory_.entries, from)) return false;
-    auto stranded = directory_.strandedAs.find(from);
-    if (stranded != directory_.strandedAs.end()) {
-      // One name, or two (the first ended by a NUL byte) that the entry bears both.
-      const std::string& names = stranded->second;
-      std::string first = names.c_str();
-      Move(from, first);
-      if (first.size() < names.size()) directory_.entries.push_back(names.substr(first.size() + 1));
-      strandedAs = names;
-      return false;
+    if (!Holds(directory_.entries, from)) return result;
+    auto stranded = directory_.stranded.find(from);
+    if (stranded != directory_.stranded.end()) {
+      result = stranded->second;
+      Move(from, result.strandedAs);
+      if (!result.secondName.empty()) directory_.entries.push_back(result.secondName);
+      return result;
     }
-    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) return false;
+    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) {
+      result.kind = RenameOutcome::kTaken;
+      return result;
+    }
     Move(from, to);
-    return true;
+    result.kind = RenameOutcome::kDone;
+    return result;
   }
 
   bool EntryExists(const char* name) override {
@@ -102,16 +108,18 @@ class FakeSearch : public DirectorySearch {
 
   void NameKey(const char* name, std::string& key) const override { key = Folded(directory_, name); }
 
-  bool ReadSubdirectories(std::vector<std::string>& names) override {
+  bool ReadSubdirectories(std::vector<Subdirectory>& names) override {
     names.clear();
-    for (const FakeDirectory& subdirectory : directory_.subdirectories) names.push_back(subdirectory.name);
-    listed_ = names;
+    for (const FakeDirectory& subdirectory : directory_.subdirectories) {
+      names.push_back(Subdirectory{subdirectory.name, names.size()});
+    }
     return true;
   }
 
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(size_t index) override {
+  // By its name, as a real directory is opened.
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& listed) override {
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
-      if (subdirectory.name != listed_[index]) continue;
+      if (subdirectory.name != listed.name) continue;
       if (subdirectory.unreadable) return nullptr;
       return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str(), this));
     }
@@ -178,7 +186,6 @@ class FakeSearch : public DirectorySearch {
   std::string pattern_;
   const FakeSearch* parent_;  // the search it was opened from; nullptr for the start
   std::string lastName_;
-  std::vector<std::string> listed_;  // the subdirectories as last read
   size_t next_ = 0;
   size_t given_ = 0;
   unsigned long endlessCount_ = 0;

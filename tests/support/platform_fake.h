@@ -30,9 +30,9 @@ struct FakeDirectory {
   std::vector<std::string> sameEntries;   // "from>to": two names of one entry
   std::vector<std::string> refused;       // entries that MayRename refuses
   bool foldsCase = false;                 // names differing in ASCII letter case are one name
-  // Renames of these entries fail half-way: the entry is left under this
-  // name, or these two (the first ended by a NUL byte).
-  std::map<std::string, std::string> strandedAs;
+  // Renames of these entries fail half-way, with this outcome: the entry is
+  // left under its `strandedAs`, and its `secondName` when that is given.
+  std::map<std::string, RenameResult> stranded;
   std::vector<std::string> inexact;       // names the search gives as not shown exactly
   std::vector<std::string> unaddressable; // names the search gives as not addressable
   bool endless = false;                   // after `entries`, new names without end

@@ -1,4 +1,4 @@
-#include "run/predicting_search.h"
+#include "run/foresight.h"
 
 #include <gtest/gtest.h>
 
