@@ -25,6 +25,10 @@ import subprocess
 import sys
 import tempfile
 
+# The leak check of a sanitized build cannot run under a tracer.
+TRACED_ENV = dict(os.environ, LC_ALL="C.UTF-8",
+                  ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"])))
+
 LEVELS = (3, 4, 30)  # folders b*, folders d* in each, files in each d*
 CALL = re.compile(r'renameat2\(\d+<([^>]*)>, "([^"]*)", \d+<[^>]*>, "([^"]*)", [^)]*\) = (-?\d+)')
 WARNING = re.compile(rb"^Warning: The folder (.*) was moved while it was renamed; its lines name it where it was\.$")
@@ -86,7 +90,7 @@ def trial(binary, root, rng):
     log = os.path.join(root, "strace.log")
     run = subprocess.run(["strace", "-f", "-qq", "-y", "-o", log, "-e", "trace=renameat2",
                           binary, "/S", "/R", "f", "F", "*"], cwd=start, capture_output=True,
-                         env=dict(os.environ, LC_ALL="C.UTF-8"), timeout=60)
+                         env=TRACED_ENV, timeout=60)
     mover.wait(timeout=30)
     problems = []
     if run.returncode != 0:
