@@ -123,8 +123,10 @@ class DirectorySearch {
   virtual bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) = 0;
 
   // The same pattern's search in `subdirectory`, as ReadSubdirectories gave
-  // it; nullptr when it cannot be opened.
-  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) = 0;
+  // it; nullptr when it cannot be opened, or when, opened, it shows itself
+  // to be one that the walk does not enter after all (a mount point that
+  // the listing gave as a directory): `*passedOver` then says so.
+  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) = 0;
 
   // False when the searched directory's path from the walk's start no
   // longer leads to it (it, or a folder above it, was moved since the walk

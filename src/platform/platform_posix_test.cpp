@@ -258,7 +258,9 @@ TEST_F(PosixPlatform, SubdirectoriesAndNamesInAnyOrder) {
     ASSERT_EQ(subdirectories.size(), 2u);
     std::reverse(subdirectories.begin(), subdirectories.end());
     for (const Subdirectory& subdirectory : subdirectories) {
-      std::unique_ptr<DirectorySearch> opened = search->OpenSubdirectory(subdirectory);
+      bool passedOver = true;
+      std::unique_ptr<DirectorySearch> opened = search->OpenSubdirectory(subdirectory, &passedOver);
+      EXPECT_FALSE(passedOver);
       ASSERT_NE(opened, nullptr) << subdirectory.name;
       std::vector<Subdirectory> inner;
       ASSERT_TRUE(opened->ReadSubdirectories(inner));

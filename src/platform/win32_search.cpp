@@ -341,7 +341,8 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // by: a name that a path cannot address would lead elsewhere ("q\r" into
   // the directory q), and one the console's code page cannot show would
   // give lines that name no entry ("?uro\a1").
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) override {
+    *passedOver = false;
     size_t index = subdirectory.handle;
     if (index >= subdirectories_.size() || subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
     return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, searchedPart_, true,
