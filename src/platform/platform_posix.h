@@ -54,6 +54,27 @@ void LetterCaseKey(const char* name, std::string& key);
 // character of it has one.
 bool OtherLetterCase(const char* name, std::string& variant);
 
+// What the folders of one walk share of their file system, asked of the
+// first folder that needs it (one fstatfs): the walk stays on one mount.
+struct FileSystemFacts {
+  bool asked = false;
+  bool known = false;         // the system answered
+  unsigned long type = 0;     // f_type, the file system's magic number
+  bool readOnly = false;      // mounted without writing
+  size_t longestName = static_cast<size_t>(-1);  // unknown: no limit foreseen
+};
+
+// `facts`, asked of the folder `dirFd` unless they were asked before.
+const FileSystemFacts& LearnFileSystem(int dirFd, FileSystemFacts& facts);
+
+// What a folder's rights hang on beyond its file system, as the walk's
+// statx of the folder gave it.
+struct FolderOwner {
+  bool known = false;
+  mode_t mode = 0;
+  uid_t uid = 0;
+};
+
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
 // What a reading of a directory showed of it: one entry whose name has a
@@ -69,10 +90,10 @@ struct CaseProbe {
 // Notes a name that the directory's reading gave.
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
 
-// True when the directory `dirFd` takes names that differ in letter case
-// only for one name. Asked when a search opens the directory; reads its
-// names only where the file system does not tell.
-bool DirectoryFoldsCase(int dirFd);
+// True when the directory `dirFd`, on the file system `fileSystem`, takes
+// names that differ in letter case only for one name. Reads its names only
+// where the file system does not tell.
+bool DirectoryFoldsCase(int dirFd, FileSystemFacts& fileSystem);
 
 // posix_listing.cpp: the entries of an open directory.
 
@@ -119,8 +140,9 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to);
 
 // The renamer of the directory `dirFd`, which stays open for as long as
-// the renamer is used.
-std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd);
+// the renamer is used, and so do `fileSystem` (shared with the other
+// folders of its walk) and `owner`.
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner);
 
 // posix_search.cpp: the directory search and the walk.
 
@@ -142,6 +164,7 @@ struct WalkStart {
   // count was checked with nothing read, no entry handled and no line of
   // one printed since.
   uint64_t* readings = nullptr;
+  FileSystemFacts* fileSystem = nullptr;  // held with the count
 };
 
 // One folder of the walk's path from the start: the folder itself (its
@@ -153,6 +176,7 @@ struct WalkStep {
   std::string name;
   dev_t device = 0;
   ino_t inode = 0;
+  FolderOwner owner;  // from the same statx
   // The count of readings when `name` last led to the folder: at its open
   // by that name, or at a check of the path.
   mutable uint64_t checkedAt = ~uint64_t{0};

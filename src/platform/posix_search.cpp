@@ -27,10 +27,13 @@ class PosixSearch : public DirectorySearch {
         namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
         start_(start),
-        step_(std::move(step)),
-        renamer_(PosixRenamerIn(fd)) {
+        step_(std::move(step)) {
     StartListing(listing_, fd);
-    if (step_.parent == nullptr) start_.readings = &readings_;
+    if (step_.parent == nullptr) {
+      start_.readings = &readings_;
+      start_.fileSystem = &fileSystem_;
+    }
+    renamer_ = PosixRenamerIn(fd, *start_.fileSystem, step_.owner);
   }
   ~PosixSearch() override {
     renamer_.reset();
@@ -58,7 +61,7 @@ class PosixSearch : public DirectorySearch {
   // run asks the system nothing about it.
   bool FoldsCase() const override {
     if (foldsCase_ == FoldingKnown::kNotAsked) {
-      foldsCase_ = DirectoryFoldsCase(fd_) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
+      foldsCase_ = DirectoryFoldsCase(fd_, *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
     }
     return foldsCase_ == FoldingKnown::kFolds;
   }
@@ -157,7 +160,10 @@ class PosixSearch : public DirectorySearch {
     *passedOver = false;
     int fd = openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    WalkStep step{&step_, fd_, name};
+    WalkStep step;
+    step.parent = &step_;
+    step.parentFd = fd_;
+    step.name = name;
     SubdirectoryKind kind = MayEnterOpened(fd, start_, step_, step);
     if (kind != SubdirectoryKind::kEntered) {
       *passedOver = kind == SubdirectoryKind::kPassedOver;
@@ -201,7 +207,8 @@ class PosixSearch : public DirectorySearch {
   locale_t matchLocale_;
   WalkStart start_;  // the walk enters no other mount
   WalkStep step_;    // this folder on the walk's path; its parent's outlives it
-  uint64_t readings_ = 0;  // the walk's count, where this is its start
+  uint64_t readings_ = 0;         // the walk's count, where this is its start
+  FileSystemFacts fileSystem_;    // the walk's, where this is its start
   mutable FoldingKnown foldsCase_ = FoldingKnown::kNotAsked;
   std::unique_ptr<DirectoryRenamer> renamer_;
   bool namesBegun_ = false;  // NextName has read from the search's own stream

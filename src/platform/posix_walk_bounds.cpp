@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 #include "platform/platform_posix.h"
@@ -10,7 +12,7 @@
 namespace {
 
 constexpr int kNoFollow = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-constexpr unsigned kAsked = STATX_TYPE | STATX_INO | STATX_MNT_ID;
+constexpr unsigned kAsked = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID;
 
 dev_t DeviceOf(const struct statx& st) { return makedev(st.stx_dev_major, st.stx_dev_minor); }
 
@@ -40,7 +42,27 @@ bool MayEnter(const struct statx& st, const WalkStart& start, const WalkStep& at
   return (st.stx_mask & STATX_TYPE) != 0 && S_ISDIR(st.stx_mode) && !IsAnotherMount(st, start) && !IsOnPath(st, at);
 }
 
+FolderOwner OwnerOf(const struct statx& st) {
+  FolderOwner owner;
+  owner.known = (st.stx_mask & (STATX_MODE | STATX_UID)) == (STATX_MODE | STATX_UID);
+  owner.mode = st.stx_mode;
+  owner.uid = st.stx_uid;
+  return owner;
+}
+
 }  // namespace
+
+const FileSystemFacts& LearnFileSystem(int dirFd, FileSystemFacts& facts) {
+  if (facts.asked) return facts;
+  facts.asked = true;
+  struct statfs volume;
+  if (fstatfs(dirFd, &volume) != 0) return facts;
+  facts.known = true;
+  facts.type = static_cast<unsigned long>(volume.f_type);
+  facts.readOnly = (volume.f_flags & ST_RDONLY) != 0;
+  if (volume.f_namelen > 0) facts.longestName = static_cast<size_t>(volume.f_namelen);
+  return facts;
+}
 
 bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step) {
   struct statx st;
@@ -50,6 +72,7 @@ bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step) {
   start.mountId = st.stx_mnt_id;
   step.device = start.device;
   step.inode = st.stx_ino;
+  step.owner = OwnerOf(st);
   return true;
 }
 
@@ -65,6 +88,7 @@ SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& 
   if (!MayEnter(st, start, at)) return SubdirectoryKind::kPassedOver;
   step.device = DeviceOf(st);
   step.inode = st.stx_ino;
+  step.owner = OwnerOf(st);
   step.checkedAt = *start.readings;
   return SubdirectoryKind::kEntered;
 }
