@@ -141,13 +141,20 @@ DWORD LinksOf(const std::wstring& path) {
   return links;
 }
 
-// The name under which the directory lists the entry that `name` finds.
-bool ListedName(const std::wstring& directory, const std::wstring& name, std::wstring& listed) {
-  WIN32_FIND_DATAW found;
+// The entry that `name` finds as the directory lists it: its name there
+// and its attributes.
+bool ListedEntry(const std::wstring& directory, const std::wstring& name, WIN32_FIND_DATAW& found) {
   HANDLE handle = FindFirstFileExW((directory + name).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, 0);
   if (handle == INVALID_HANDLE_VALUE) return false;
   FindClose(handle);
+  return true;
+}
+
+// The name under which the directory lists the entry that `name` finds.
+bool ListedName(const std::wstring& directory, const std::wstring& name, std::wstring& listed) {
+  WIN32_FIND_DATAW found;
+  if (!ListedEntry(directory, name, found)) return false;
   listed = found.cFileName;
   return true;
 }
@@ -369,13 +376,16 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   }
 
   // The name as given, below the search's own \\?\ path: no part of it is
-  // rewritten by the system's path rules, and it must be the name that the
-  // directory lists the folder under (never its short name), as the walk
-  // that wrote it listed it.
+  // rewritten by the system's path rules. The directory must list the
+  // folder under it (never by its short name) as one that a walk enters:
+  // Wine gives a name that begins with a dot the hidden attribute in a
+  // listing only, not on an open handle.
   std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
     std::wstring wide;
+    WIN32_FIND_DATAW found;
     if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide)) ||
-        !Listed(wide)) {
+        !ListedEntry(directory_, wide, found) || !EnteredByWalk(found.dwFileAttributes) ||
+        !ListedUnderName(ToUtf16(found.cFileName), ToUtf16(wide), !caseApart_, SameLetter)) {
       return nullptr;
     }
     std::unique_ptr<DirectorySearch> below =
