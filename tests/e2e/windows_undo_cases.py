@@ -53,7 +53,7 @@ def fails_untouched(name, lines, files, **kwargs):
         if any(b" -> " in row and not row.startswith(b"Error: ") for row in stdout.splitlines()):
             problems.append("a line was renamed: %r" % stdout)
         if plain(tree) != want:
-            problems.append("the tree changed: %r" % tree)
+            problems.append("the tree changed: %r" % plain(tree))
         return problems
     return undo_case(name, report_bytes, files, None, check=check, **kwargs)
 
@@ -94,7 +94,7 @@ CASES = [
 
     fails_untouched("a folder replaced since by a link to another folder is not followed",
                     [b"album\\config.old -> album\\config.new"],
-                    {"album": Link("../outside"), "outside": Dir({"config.new": "outside"})}),
+                    {"album": Link("outside"), "outside": Dir({"config.new": "outside"})}),
     # Wine gives every name that begins with a dot the hidden attribute.
     fails_untouched("a line in a hidden folder is never followed", [b".git\\f -> .git\\g"],
                     {".git": Dir({"g": "g"})}),
