@@ -141,6 +141,15 @@ class DirectorySearch {
   // directory); nullptr when there is none or it is not entered. The undo
   // reaches each folder of its report so, a part at a time from the start.
   virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) = 0;
+
+  // From here on the names asked of this search, of its renamer and of the
+  // searches it enters come from a report (the undo), not from a listing:
+  // an entry is known only by the name its directory lists it under (never
+  // by another that the system's look-ups take, such as a Windows short
+  // name), and a rename may give an entry back a name it bore that the
+  // system refuses as a new one (on Windows a trailing dot or space, a
+  // device name).
+  virtual void NamesFromReport() {}
 };
 
 class Platform {
