@@ -200,14 +200,16 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              {"a1": "1", "d": Dir({"a2": "2", "x2": "x", "e": Dir({"a3": "3", "x1": "x"})})}, checked=False),
         # The preview cannot foresee that overlayfs refuses to rename a
         # directory of its lower layer: there the pair is named as skipped.
-        # The undo gives b back its old name A after a, whose key A is where
-        # case folds, was given back c: its preview must foresee the name
-        # freed, as the undo finds it.
-        Case("undo round trip: an old name freed in other letter case by the undo before it", None, None,
-             cwd="work", files=work({"A": "1", "c": "2"}),
-             round_trip=RoundTrip([["/R", "A", "b", "A"], ["/R", "c", "a", "c"]])),
         pair("a change of letter case of a directory, then a file onto its old spelling",
              ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
-    ]
+    ] + ([
+        # The undo gives b back its old name A after a, whose key A is where
+        # case folds, was given back c: its preview must foresee the name
+        # freed, as the undo finds it. A listing in lower case matches no
+        # pattern A: there the runs cannot be made.
+        Case("undo round trip: an old name freed in other letter case by the undo before it", None, None,
+             cwd="work", files=work({"A": "1", "c": "2"}),
+             round_trip=RoundTrip([["/R", "A", "b", "A"], ["/R", "c", "a", "c"]])),
+    ] if listed_as_stored else [])
