@@ -1,5 +1,6 @@
 #include "output/report_lines.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "output/output.h"
@@ -124,14 +125,60 @@ bool LineFitsForm(const char* text, const char* line, size_t length) {
   return FitsForm(text, FirstLineEnd(text), line, length);
 }
 
-const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles) {
+namespace {
+
+// The forms of a set of roles that a line may be, by its first byte: those
+// whose fixed text begins with that byte, and those that begin with a
+// field. Most lines (an entry's rename) begin with a byte that no form of
+// theirs begins with, so that only the few forms that begin with a field
+// are tried on them. Built the first time a set is asked for; the reader
+// asks for a handful.
+using FormSet = uint64_t;
+static_assert(kLineFormCount <= 64, "a form set holds every form");
+
+struct FormsByFirstByte {
+  uint32_t roles = 0;
+  FormSet byByte[256] = {};
+  FormSet ofEmptyLine = 0;
+};
+
+const FormsByFirstByte& CandidatesOf(uint32_t roles) {
+  static FormsByFirstByte sets[8];
+  static size_t used = 0;
+  for (size_t i = 0; i < used; ++i) {
+    if (sets[i].roles == roles) return sets[i];
+  }
+  // More sets than the reader asks for: the last one is rebuilt.
+  FormsByFirstByte& set = sets[used < 8 ? used++ : 7];
+  set = FormsByFirstByte();
+  set.roles = roles;
   const FormShapes& shapes = Shapes();
   for (size_t i = 0; i < kLineFormCount; ++i) {
+    if ((roles & RoleBit(kLineForms[i].role)) == 0) continue;
+    FormSet bit = FormSet{1} << i;
+    const FormShape& shape = shapes.shapes[i];
+    if (shape.shortest == 0) set.ofEmptyLine |= bit;
+    if (shape.prefix > 0) {
+      set.byByte[static_cast<unsigned char>(kLineForms[i].text[0])] |= bit;
+    } else {
+      for (FormSet& forms : set.byByte) forms |= bit;
+    }
+  }
+  return set;
+}
+
+}  // namespace
+
+const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles) {
+  const FormShapes& shapes = Shapes();
+  const FormsByFirstByte& candidates = CandidatesOf(roles);
+  FormSet forms = length == 0 ? candidates.ofEmptyLine : candidates.byByte[static_cast<unsigned char>(line[0])];
+  for (; forms != 0; forms &= forms - 1) {  // in the table's order
+    size_t i = static_cast<size_t>(__builtin_ctzll(forms));
     const LineForm& form = kLineForms[i];
     const FormShape& shape = shapes.shapes[i];
-    if ((roles & RoleBit(form.role)) == 0) continue;
     if (length < shape.shortest || (shape.fixed && length != shape.shortest)) continue;
-    if (shape.prefix > 0 && (line[0] != form.text[0] || std::memcmp(line, form.text, shape.prefix) != 0)) continue;
+    if (shape.prefix > 0 && std::memcmp(line, form.text, shape.prefix) != 0) continue;
     if (FitsForm(form.text, shape.end, line, length)) return &form;
   }
   return nullptr;

@@ -23,6 +23,7 @@ enum class LineRole : uint8_t {
   kRewriteFailure,  // an entry whose new name could not be made
   kEntry,           // another line of an entry, a walk or an undo, that records no rename
   kRefusal,         // the command line or the undo's report refused; nothing follows
+  kUndoRefused,     // after the lines of an undo that do not fit: nothing was renamed; nothing follows
   kInterrupted,     // a run stopped on request; the summary follows
   kSummaryStart,    // the blank line before the summary
   kRename,          // an entry renamed: its old and its new name
@@ -71,6 +72,7 @@ enum class LineKind : uint8_t {
   kReportNotShown,
   kNotAReport,
   kNotALine,
+  kNotFitting,
   kInterrupted,
   kInterruptedWithFolders,
   kSummaryStart,
@@ -146,6 +148,8 @@ inline constexpr LineForm kLineForms[] = {
      "Error: The report %s holds characters that the console's code page cannot show.\n"},
     {LineKind::kNotAReport, LineRole::kRefusal, "Error: %s is not a report of a run of this program.\n"},
     {LineKind::kNotALine, LineRole::kRefusal, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n"},
+    {LineKind::kNotFitting, LineRole::kUndoRefused,
+     "Error: %d lines of %s do not fit the entries here; nothing was renamed.\n"},
 
     {LineKind::kInterrupted, LineRole::kInterrupted, "Interrupted: %d entries were not handled.\n"},
     {LineKind::kInterruptedWithFolders, LineRole::kInterrupted,

@@ -82,8 +82,8 @@ Placed WhereItStands(const LineForm& form) {
       return {banner + line + Printed(LineKind::kUnableWithFlags) + rename + Summary(), ReportReading::kRead, 1};
     case LineRole::kRepeatedPattern:
     case LineRole::kRewriteFailure:
-    case LineRole::kEntry:
-      return {banner + line + rename + Summary(), ReportReading::kRead, 1};
+    case LineRole::kEntry:  // a folder not read is counted too
+      return {banner + line + rename + Summary() + Printed(LineKind::kFoldersNotReadCount), ReportReading::kRead, 1};
     case LineRole::kInterrupted:
       return {banner + rename + line + Summary(), ReportReading::kRead, 1};
     case LineRole::kSummaryStart:
@@ -93,6 +93,8 @@ Placed WhereItStands(const LineForm& form) {
       return {banner + line + Summary(), ReportReading::kRead, 1};
     case LineRole::kCountIfAny:
       return {banner + rename + Summary() + line, ReportReading::kRead, 1};
+    case LineRole::kUndoRefused:
+      return {banner + Printed(LineKind::kUnableToRename) + line, ReportReading::kRead, 0};
   }
   return {};
 }
@@ -135,6 +137,29 @@ TEST(ReportGrammar, AFormWhereItNeverStandsIsAStrayLine) {
     EXPECT_EQ(ReadReports(report, rules, renames, &stray), ReportReading::kStrayLine) << report;
     EXPECT_EQ(stray, 4) << report;
     EXPECT_TRUE(renames.empty());
+  }
+}
+
+// An undo's refusal follows the lines that do not fit: never the banner's
+// blank line, and nothing follows it.
+TEST(ReportGrammar, AnUndosRefusalStandsOnlyAfterItsLines) {
+  ReportRules rules = Rules();
+  const std::string banner = Printed(LineKind::kBanner);
+  const std::string refusal = Printed(LineKind::kNotFitting);
+  const std::string failure = Printed(LineKind::kUnableToRename);
+  struct Case {
+    std::string report;
+    int stray;
+  } cases[] = {
+      {banner + refusal, 3},
+      {banner + failure + refusal + Printed(LineKind::kRenamed), 5},
+      {banner + failure + refusal + Summary(), 5},
+  };
+  for (const Case& c : cases) {
+    std::vector<RenameLine> renames;
+    int stray = 0;
+    EXPECT_EQ(ReadReports(c.report, rules, renames, &stray), ReportReading::kStrayLine) << c.report;
+    EXPECT_EQ(stray, c.stray) << c.report;
   }
 }
 

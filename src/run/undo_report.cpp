@@ -82,19 +82,48 @@ constexpr uint32_t kEntryRoles = RoleBit(LineRole::kRewriteMessage) | RoleBit(Li
 constexpr uint32_t kHeadRoles = kEntryRoles | RoleBit(LineRole::kRepeatedPattern) | RoleBit(LineRole::kNoEntries) |
                                 RoleBit(LineRole::kRefusal);
 constexpr uint32_t kFirstHeadRoles = kHeadRoles | RoleBit(LineRole::kPreview) | RoleBit(LineRole::kHelp);
+// An undo's refusal follows the lines that do not fit, never the banner.
+constexpr uint32_t kEntriesRoles = kEntryRoles | RoleBit(LineRole::kUndoRefused);
 
-// The role of `line` among `roles`; a line of none is read as a rename line.
-LineRole RoleOfLine(const Line& line, uint32_t roles) {
-  const LineForm* form = FormOfLine(line.text, line.length, roles);
-  return form != nullptr ? form->role : LineRole::kRename;
+// The form of `line` among `roles`; nullptr for a line of none, read as a
+// rename line.
+const LineForm* FormAmong(const Line& line, uint32_t roles) { return FormOfLine(line.text, line.length, roles); }
+
+LineRole RoleOf(const LineForm* form) { return form != nullptr ? form->role : LineRole::kRename; }
+
+// The kinds of line that the summary counts, each line of an entry under
+// the count that its printing raised.
+enum Counted { kRenamedLines, kNoNeedLines, kFailedLines, kFoldersNotReadLines, kCountedKinds, kNotCounted };
+
+Counted CountedAs(LineKind kind) {
+  switch (kind) {
+    case LineKind::kRenamed:
+    case LineKind::kRenamedCount:
+      return kRenamedLines;
+    case LineKind::kNoNeed:
+    case LineKind::kNoNeedCount:
+      return kNoNeedLines;
+    case LineKind::kUnableWithFlags:
+    case LineKind::kUnableNamedBoth:
+    case LineKind::kUnableNamed:
+    case LineKind::kUnableToRename:
+    case LineKind::kNamesNotApart:
+    case LineKind::kFailedCount:
+      return kFailedLines;
+    case LineKind::kFolderNotRead:
+    case LineKind::kFoldersNotReadCount:
+      return kFoldersNotReadLines;
+    default:
+      return kNotCounted;
+  }
 }
 
 // The summary's forms, in the order the lines come in: the counts, then
 // those printed only when not zero.
 struct SummaryForms {
-  const char* counts[kLineFormCount];
+  const LineForm* counts[kLineFormCount];
   int countNumber = 0;
-  const char* ifAny[kLineFormCount];
+  const LineForm* ifAny[kLineFormCount];
   int ifAnyNumber = 0;
 };
 
@@ -102,19 +131,30 @@ const SummaryForms& Summary() {
   static const SummaryForms kSummary = [] {
     SummaryForms summary;
     for (const LineForm& form : kLineForms) {
-      if (form.role == LineRole::kCount) summary.counts[summary.countNumber++] = form.text;
-      if (form.role == LineRole::kCountIfAny) summary.ifAny[summary.ifAnyNumber++] = form.text;
+      if (form.role == LineRole::kCount) summary.counts[summary.countNumber++] = &form;
+      if (form.role == LineRole::kCountIfAny) summary.ifAny[summary.ifAnyNumber++] = &form;
     }
     return summary;
   }();
   return kSummary;
 }
 
-bool FitsAnyOf(const Line& line, const char* const* texts, int number) {
+const LineForm* FitsAnyOf(const Line& line, const LineForm* const* forms, int number) {
   for (int i = 0; i < number; ++i) {
-    if (LineFitsForm(texts[i], line.text, line.length)) return true;
+    if (LineFitsForm(forms[i]->text, line.text, line.length)) return forms[i];
   }
-  return false;
+  return nullptr;
+}
+
+// The number that a count line ends in; a number past the largest count
+// is as large as any.
+long long CountOfLine(const Line& line) {
+  size_t at = line.length;
+  while (at > 0 && line.text[at - 1] >= '0' && line.text[at - 1] <= '9') --at;
+  if (at > 0 && line.text[at - 1] == '-') return -1;
+  long long count = 0;
+  for (; at < line.length && count < (1LL << 40); ++at) count = count * 10 + (line.text[at] - '0');
+  return count;
 }
 
 bool IsDotPart(const char* part, size_t length) {
@@ -243,7 +283,38 @@ struct Reader {
   bool preview = false;  // the report at hand is a preview's
   bool anyRun = false;   // a report of a real run was read
   int summaryLine = 0;
+  int number = 0;  // the line at hand's, from 1
+  // The summary is the report's checksum: the numbers of the report's
+  // lines of each kind it counts, so that a line past its count is found.
+  std::vector<int> counted[kCountedKinds];
+  int overCount = 0;  // the first line of the file past its count, 0: none yet
 };
+
+void Count(Reader& reader, Counted kind) {
+  if (kind != kNotCounted) reader.counted[kind].push_back(reader.number);
+}
+
+// A count line of the summary: the lines of its kind past that count are
+// not as the program printed them.
+void CheckCount(Reader& reader, const LineForm& form, const Line& line) {
+  Counted kind = CountedAs(form.kind);
+  const std::vector<int>& lines = reader.counted[kind];
+  long long count = CountOfLine(line);
+  if (count < 0) count = 0;
+  if (static_cast<long long>(lines.size()) <= count) return;
+  int over = lines[static_cast<size_t>(count)];
+  if (reader.overCount == 0 || over < reader.overCount) reader.overCount = over;
+}
+
+// The end of the report at hand: the counts printed only when not zero
+// that its summary left out are zero.
+void EndReport(Reader& reader) {
+  if (reader.state == State::kAfterSummary) {
+    const SummaryForms& summary = Summary();
+    for (int i = 0; i < summary.ifAnyNumber; ++i) CheckCount(reader, *summary.ifAny[i], Line{"0", 1});
+  }
+  for (std::vector<int>& lines : reader.counted) lines.clear();
+}
 
 // A line that fits no other form where it stands must part into the two
 // names of a rename.
@@ -251,6 +322,7 @@ bool TakeRenameLine(Reader& reader, const Line& line) {
   size_t arrow = 0;
   size_t splits = CountSplits(line, reader.rules, &arrow);
   if (splits == 0) return false;
+  Count(reader, kRenamedLines);
   if (!reader.preview) {
     reader.renames.push_back({static_cast<size_t>(line.text - reader.text.data()), static_cast<uint32_t>(line.length),
                               splits == 1 ? static_cast<uint32_t>(arrow) : kSeveralSplits});
@@ -258,7 +330,9 @@ bool TakeRenameLine(Reader& reader, const Line& line) {
   return true;
 }
 
-bool TakeEntryLine(Reader& reader, const Line& line, LineRole role) {
+bool TakeEntryLine(Reader& reader, const Line& line, const LineForm* form) {
+  LineRole role = RoleOf(form);
+  if (form != nullptr) Count(reader, CountedAs(form->kind));
   if (role == LineRole::kRewriteMessage) {
     reader.state = State::kMessages;
     return true;
@@ -279,6 +353,7 @@ bool TakeEntryLine(Reader& reader, const Line& line, LineRole role) {
       reader.summaryLine = 0;
       return true;
     case LineRole::kOutOfMemory:
+    case LineRole::kUndoRefused:
       reader.state = State::kOutside;
       return true;
     default:
@@ -289,9 +364,9 @@ bool TakeEntryLine(Reader& reader, const Line& line, LineRole role) {
 // The command line's messages come first; the first line of another form
 // begins the entries.
 bool TakeHeadLine(Reader& reader, const Line& line) {
-  LineRole role = RoleOfLine(line, reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles);
+  const LineForm* form = FormAmong(line, reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles);
   reader.state = State::kHeadLines;
-  switch (role) {
+  switch (RoleOf(form)) {
     case LineRole::kPreview:
       reader.preview = true;
       return true;
@@ -311,7 +386,7 @@ bool TakeHeadLine(Reader& reader, const Line& line) {
     default:
       reader.anyRun = reader.anyRun || !reader.preview;
       reader.state = State::kEntries;
-      return TakeEntryLine(reader, line, role);
+      return TakeEntryLine(reader, line, form);
   }
 }
 
@@ -325,20 +400,26 @@ bool TakeLine(Reader& reader, const Line& line) {
       return TakeHeadLine(reader, line);
     case State::kEntries:
     case State::kMessages:
-      return TakeEntryLine(reader, line, RoleOfLine(line, kEntryRoles));
+      return TakeEntryLine(reader, line, FormAmong(line, reader.state == State::kEntries ? kEntriesRoles : kEntryRoles));
     case State::kBeforeBlank:
       if (FormOfLine(line.text, line.length, RoleBit(LineRole::kSummaryStart)) == nullptr) return false;
       reader.state = State::kSummary;
       reader.summaryLine = 0;
       return true;
-    case State::kSummary:
-      if (!LineFitsForm(summary.counts[reader.summaryLine], line.text, line.length)) return false;
+    case State::kSummary: {
+      const LineForm& form = *summary.counts[reader.summaryLine];
+      if (!LineFitsForm(form.text, line.text, line.length)) return false;
+      CheckCount(reader, form, line);
       if (++reader.summaryLine == summary.countNumber) reader.state = State::kAfterSummary;
       return true;
-    case State::kAfterSummary:
-      if (!FitsAnyOf(line, summary.ifAny, summary.ifAnyNumber)) return false;
+    }
+    case State::kAfterSummary: {
+      const LineForm* form = FitsAnyOf(line, summary.ifAny, summary.ifAnyNumber);
+      if (form == nullptr) return false;
+      CheckCount(reader, *form, line);
       reader.state = State::kOutside;
       return true;
+    }
     case State::kOutside:
     case State::kHelp:
       return true;
@@ -370,7 +451,7 @@ void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std
 ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
                           int* strayLine) {
   renames.clear();
-  Reader reader{text, rules, renames};
+  Reader reader{text, rules, renames, State::kOutside, false, false, 0, 0, {}, 0};
   bool anyBanner = false;
   bool crlf = false;       // the report at hand was saved with Windows line ends
   bool skipBlank = false;  // the banner's own blank line comes next
@@ -388,16 +469,19 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
   for (size_t start = 0; (end = text.find('\n', start)) != std::string::npos; start = next) {
     next = end + 1;
     ++number;
+    reader.number = number;
     Line raw{text.data() + start, end - start};
     auto stray = [&]() {
       renames.clear();
       *strayLine = firstStray != 0 ? firstStray : number;
+      if (reader.overCount != 0 && reader.overCount < *strayLine) *strayLine = reader.overCount;
       return ReportReading::kStrayLine;
     };
     if (std::memchr(raw.text, 0, raw.length) != nullptr) return stray();
     if (!skipBlank && isBanner(raw)) {
       // A report cut off before its summary may be followed by the next one.
       anyBanner = true;
+      EndReport(reader);
       crlf = raw.length > rules.banner.size();
       reader.preview = false;
       reader.state = State::kHead;
@@ -423,9 +507,11 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
     if (!TakeLine(reader, line)) return stray();
   }
   if (!anyBanner) return ReportReading::kNoRun;
-  if (firstStray != 0) {
+  EndReport(reader);
+  if (firstStray != 0 || reader.overCount != 0) {
     renames.clear();
-    *strayLine = firstStray;
+    *strayLine = firstStray != 0 && (reader.overCount == 0 || firstStray < reader.overCount) ? firstStray
+                                                                                          : reader.overCount;
     return ReportReading::kStrayLine;
   }
   return reader.anyRun ? ReportReading::kRead : ReportReading::kNoRun;

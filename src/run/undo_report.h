@@ -57,8 +57,12 @@ enum class ReportReading {
 // A report of a preview, of help, or of a refused command line is passed
 // over; so is a last line without a line end. A report whose banner line
 // ends in a carriage return was saved with Windows line ends: each of its
-// lines must end so, and that one carriage return is dropped. On
-// kStrayLine, `*strayLine` is the first such line's number, from 1.
+// lines must end so, and that one carriage return is dropped. A report's
+// summary is its checksum: a report whose lines of a kind that the summary
+// counts (renamed, no need, failed, folders not read) outnumber that count
+// is not as the program printed it, and its first line past the count is
+// a stray line; a report cut before its summary has no counts to check.
+// On kStrayLine, `*strayLine` is the first such line's number, from 1.
 ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
                           int* strayLine);
 

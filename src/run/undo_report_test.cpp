@@ -10,6 +10,12 @@ namespace {
 const std::string kBanner = "Quibrel Renamer v1.01\n\n";
 const std::string kSummary = "\nFiles renamed:      1\nNo need to rename:  0\nFailed renames:     0\n";
 
+// The summary of `renamed`, `noNeed` and `failed` entries.
+std::string SummaryOf(int renamed, int noNeed, int failed) {
+  return "\nFiles renamed:      " + std::to_string(renamed) + "\nNo need to rename:  " + std::to_string(noNeed) +
+         "\nFailed renames:     " + std::to_string(failed) + "\n";
+}
+
 const CharModel kSingleByte = SingleByteModel();
 const CharModel kCodePage932 = ModelForCodePage(932, nullptr);
 
@@ -63,7 +69,7 @@ const ReadingCase kReadings[] = {
      kBanner + "a1 -> c1\nb does not need to be renamed\nError: Unable to rename x1 to c1\n"
                "Error: Replace string is empty.\nError: The new name is too long.\n"
                "Error: Unable to rename q with the specified flags\n"
-               "Error: Unable to rename s to S; it is now named .quibr-7-0\n" + kSummary,
+               "Error: Unable to rename s to S; it is now named .quibr-7-0\n" + SummaryOf(1, 1, 3),
      kRead, {"a1 => c1"}},
     {"reports appended one after another, a preview's passed over",
      kBanner + "a -> b\n" + kSummary + kBanner + "Preview: no entry is renamed.\nb -> c\n" + kSummary + kBanner +
@@ -93,10 +99,10 @@ const ReadingCase kReadings[] = {
      kBanner + "d/a -> d/b\nWarning: The folder d was moved while it was renamed; its lines name it where it was.\n" +
          kSummary, kRead, {"d/a => d/b"}},
     {"a walk: paths, a folder not read and the fourth summary line",
-     kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + kSummary +
+     kBanner + "2019/trip/a -> 2019/trip/b\nError: Unable to read the folder 2019/x\n2019 -> 2020\n" + SummaryOf(2, 0, 0) +
          "Folders not read:   1\n",
      kRead, {"2019/trip/a => 2019/trip/b", "2019 => 2020"}},
-    {"an undo's own report", kBanner + "Error: Unable to tell the two names apart in a -> b -> c\nz -> y\n" + kSummary,
+    {"an undo's own report", kBanner + "Error: Unable to tell the two names apart in a -> b -> c\nz -> y\n" + SummaryOf(1, 0, 1),
      kRead, {"z => y"}},
     {"memory ran out after some entries", kBanner + "a -> b\nError: Out of memory.\n", kRead, {"a => b"}},
 
@@ -136,6 +142,30 @@ const ReadingCase kReadings[] = {
     {"a name beside a path in a folder", kBanner + "a -> b/c\n", kStray, {}, 3},
     {"a failure line without a new name", kBanner + "Error: Unable to rename a to \n", kStray, {}, 3},
     {"a summary count that is no number", kBanner + "a -> b\n\nFiles renamed:      one\n", kStray, {}, 5},
+    // The summary is the report's checksum: the first line past its count
+    // is not as the program printed it; fewer lines are.
+    {"a rename line past its count", kBanner + "a -> b\nc -> d\ne -> f\n" + SummaryOf(1, 0, 0), kStray, {}, 4},
+    {"lines removed", kBanner + "a -> b\n" + SummaryOf(3, 2, 1), kRead, {"a => b"}},
+    {"a line of no need past its count",
+     kBanner + "a does not need to be renamed\nc -> d\nb does not need to be renamed\n" + SummaryOf(1, 1, 0), kStray,
+     {}, 5},
+    {"each failure form is counted as failed",
+     kBanner + "Error: Unable to rename a to b\nError: Unable to rename c with the specified flags\n"
+               "Error: Unable to rename s to S; it is now named .quibr-7-0\n"
+               "Error: Unable to rename t to T; it is now named both .q-1 and T\n"
+               "Error: Unable to tell the two names apart in a -> b -> c\n" + SummaryOf(0, 0, 4),
+     kStray, {}, 7},
+    {"a folder not read and no count of folders", kBanner + "Error: Unable to read the folder d\n" + SummaryOf(0, 0, 0),
+     kStray, {}, 3},
+    {"a folder not read past its count",
+     kBanner + "Error: Unable to read the folder d\nError: Unable to read the folder e\n" + SummaryOf(0, 0, 0) +
+         "Folders not read:   1\n",
+     kStray, {}, 4},
+    {"the earliest line past a count", kBanner + "a -> b\nc does not need to be renamed\ne -> f\n" + SummaryOf(1, 0, 0),
+     kStray, {}, 4},
+    {"each report of a file has its own counts",
+     kBanner + "a -> b\n" + SummaryOf(1, 0, 0) + kBanner + "c -> d\ne -> f\n" + SummaryOf(1, 0, 0), kStray, {}, 11},
+    {"a report cut before its summary has no counts", kBanner + "a -> b\nc -> d\n", kRead, {"a => b", "c => d"}},
     {"an interrupted run's count that is no number",
      kBanner + "a -> b\nInterrupted: some entries were not handled.\n" + kSummary, kStray, {}, 4},
 };

@@ -9,6 +9,7 @@
 
 #include "output/report_lines.h"
 #include "run/foresight.h"
+#include "run/listed_names.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
 #include "run/undo_report.h"
@@ -35,212 +36,329 @@ Target TargetOf(const char* pattern, const ReportRules& rules) {
   return target;
 }
 
-// The searches of the directories the lines name. One search is open at a
-// time, kept for the lines that follow in the same directory: a directory
-// is reached again when the undo comes back to it, so that a directory
-// renamed meanwhile is the one its lines name now. It is reached as the
-// walk reached it, from the start a part at a time, each part entered by
-// its exact name (DirectorySearch::EnterSubdirectory), so that no link, no
+// The directories the lines name. One is open at a time, kept for the
+// lines that follow in the same directory. It is reached as the walk
+// reached it, from the start a part at a time, each part entered by its
+// exact name (DirectorySearch::EnterSubdirectory), so that no link, no
 // mount and no hidden folder put since in a part's place leads the undo
-// elsewhere, and a path of any length is reached. The search's own pattern
-// does not matter: the undo never lists a directory.
+// elsewhere, and a path of any length is reached. The folders above the
+// open one stay open, each the one the next was entered from, and the next
+// line's folder is entered from the deepest of them that its path shares:
+// the undo renames only inside the open folder, never one of those above
+// it, so each still is what its part names. The search's own pattern is
+// every name: the check lists each directory once.
+//
+// The check of the whole report (`foresee`) puts the foresight model in
+// place of each directory's renamer, answered from the directory's
+// listing, and changes nothing on disk.
+struct Level {
+  std::string part;      // the folder's name as the lines give it ("" for the start)
+  std::string identity;  // foresee: the directory's path on disk, by its names' keys
+  std::unique_ptr<DirectorySearch> search;
+  std::unique_ptr<DirectorySearch> listed;  // foresee: `search` answered from its listing
+};
+
 struct Directories {
   Platform& platform;
   const Target& target;
   const ReportRules& rules;
-  bool preview;
+  bool foresee;
   bool anyOpen = false;
   std::string openFolder;
-  std::unique_ptr<DirectorySearch> search;
-  DirectoryRenamer* renamer = nullptr;  // the search's, or the foresight model over it
+  std::vector<Level> chain;  // the start, then each folder entered from the one before
+  bool absent = false;       // foresee: a part of the open folder's path is no entry's name
+  DirectoryRenamer* renamer = nullptr;  // of the open folder, or the foresight model over it
   std::unique_ptr<DirectoryRenamer> foreseeing;
-  // The folders above the open one, each held open while a folder below it
-  // is: a folder is entered from the one above it, which must stay what it
-  // was entered from.
-  std::vector<std::unique_ptr<DirectorySearch>> above;
-  // The preview's foreseen renames of each directory it has touched, for
-  // the whole undo, by the directory's path on disk (its names' keys).
+  // The foreseen renames and the listing of each directory the check has
+  // touched, for the whole check, by the directory's identity.
   std::map<std::string, PredictedMoves> foreseen;
+  std::map<std::string, ListedNames> listings;
 };
 
-std::unique_ptr<DirectorySearch> OpenStart(Directories& directories) {
-  std::unique_ptr<DirectorySearch> start = directories.platform.OpenSearch((directories.target.start + "*").c_str());
-  if (start != nullptr) start->NamesFromReport();
-  return start;
+void CloseDeeperThan(Directories& directories, size_t levels) {
+  while (directories.chain.size() > levels) directories.chain.pop_back();
 }
 
-std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {
-  const CharModel& model = *directories.rules.model;
-  char separator = directories.rules.shownSeparator;
-  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
-  std::string part;
-  const char* partStart = folder.c_str();
-  for (const char* p = partStart; *p != 0 && search != nullptr; p += CharLength(model, p)) {
-    if (*p != separator) continue;
-    part.assign(partStart, p);
-    partStart = p + 1;
-    std::unique_ptr<DirectorySearch> below = search->EnterSubdirectory(part.c_str());
-    directories.above.push_back(std::move(search));
-    search = std::move(below);
-  }
-  return search;
+void CloseAll(Directories& directories) {
+  directories.foreseeing.reset();
+  directories.renamer = nullptr;
+  directories.anyOpen = false;
+  CloseDeeperThan(directories, 0);
 }
 
-// A preview cannot open a directory by the path that a foreseen rename
-// gave it: each part of the path leads to the entry that bears its name
-// after the foreseen renames of its parent. Sets `identity` to the
-// directory's path on disk.
-std::unique_ptr<DirectorySearch> OpenForeseenFolder(Directories& directories, const std::string& folder,
-                                                    std::string& identity) {
-  const CharModel& model = *directories.rules.model;
-  char separator = directories.rules.shownSeparator;
-  std::string key, part, partOnDisk;
-  identity.clear();
-  std::unique_ptr<DirectorySearch> search = OpenStart(directories);
-  const char* text = folder.c_str();
-  const char* partStart = text;
-  for (const char* p = text; *p != 0 && search != nullptr; p += CharLength(model, p)) {
-    if (*p != separator) continue;
-    part.assign(partStart, p);
-    partStart = p + 1;
-    auto names = directories.foreseen.find(identity);
-    partOnDisk = part;
-    if (names != directories.foreseen.end() && !ForeseenOnDisk(names->second, *search, part.c_str(), partOnDisk)) {
-      return nullptr;
-    }
-    search->NameKey(partOnDisk.c_str(), key);
-    identity.append(std::to_string(key.size())).append(1, ':').append(key);
-    std::unique_ptr<DirectorySearch> below = search->EnterSubdirectory(partOnDisk.c_str());
-    directories.above.push_back(std::move(search));
-    search = std::move(below);
+// Adds `search` below the deepest open folder; with `foresee`, its listing
+// is read the first time its directory is met.
+void Push(Directories& directories, std::string part, std::string identity, std::unique_ptr<DirectorySearch> search) {
+  Level level{std::move(part), std::move(identity), std::move(search), nullptr};
+  if (directories.foresee) {
+    ListedNames& names = directories.listings[level.identity];
+    if (!names.complete) ListNames(*level.search, names);
+    level.listed = AnsweredFromListing(*level.search, names);
   }
-  return search;
+  directories.chain.push_back(std::move(level));
+}
+
+// Enters `part` from the deepest open folder. A check leads each part to
+// the entry that bears its name after the foreseen renames of its parent.
+bool Enter(Directories& directories, const std::string& part) {
+  Level& parent = directories.chain.back();
+  if (!directories.foresee) {
+    std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(part.c_str());
+    if (below == nullptr) return false;
+    Push(directories, part, std::string(), std::move(below));
+    return true;
+  }
+  std::string onDisk = part;
+  auto moves = directories.foreseen.find(parent.identity);
+  if ((moves != directories.foreseen.end() && !ForeseenOnDisk(moves->second, *parent.search, part.c_str(), onDisk)) ||
+      ListedAsAbsent(*parent.search, directories.listings[parent.identity], onDisk.c_str())) {
+    directories.absent = true;
+    return false;
+  }
+  std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(onDisk.c_str());
+  if (below == nullptr) return false;
+  std::string key;
+  parent.search->NameKey(onDisk.c_str(), key);
+  std::string identity = parent.identity;
+  identity.append(std::to_string(key.size())).append(1, ':').append(key);
+  Push(directories, part, std::move(identity), std::move(below));
+  return true;
 }
 
 // The renamer of the directory that `folder` names; nullptr when it cannot
-// be opened.
+// be reached.
 DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder) {
   if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
   directories.foreseeing.reset();
-  directories.search.reset();
-  directories.above.clear();
   directories.renamer = nullptr;
+  directories.absent = false;
   directories.anyOpen = true;
   directories.openFolder = folder;
-  if (!directories.preview) {
-    directories.search = OpenFolder(directories, folder);
-    if (directories.search != nullptr) directories.renamer = &directories.search->Renamer();
+  if (directories.chain.empty()) {
+    std::unique_ptr<DirectorySearch> start =
+        directories.platform.OpenSearch((directories.target.start + "*").c_str());
+    if (start == nullptr) return nullptr;
+    start->NamesFromReport();
+    Push(directories, std::string(), std::string(), std::move(start));
+  }
+  const CharModel& model = *directories.rules.model;
+  char separator = directories.rules.shownSeparator;
+  size_t level = 1;  // the folders of the chain that the path shares so far, and the start
+  bool shared = true;
+  std::string part;
+  const char* partStart = folder.c_str();
+  for (const char* p = partStart; *p != 0; p += CharLength(model, p)) {
+    if (*p != separator) continue;
+    part.assign(partStart, p);
+    partStart = p + 1;
+    if (shared && level < directories.chain.size() && directories.chain[level].part == part) {
+      ++level;
+      continue;
+    }
+    shared = false;
+    CloseDeeperThan(directories, level);
+    if (!Enter(directories, part)) return nullptr;
+    ++level;
+  }
+  CloseDeeperThan(directories, level);
+  Level& open = directories.chain.back();
+  if (!directories.foresee) {
+    directories.renamer = &open.search->Renamer();
     return directories.renamer;
   }
-  std::string identity;
-  directories.search = OpenForeseenFolder(directories, folder, identity);
-  if (directories.search == nullptr) return nullptr;
-  directories.foreseeing = ForeseeingRenamer(*directories.search, directories.foreseen[identity]);
+  directories.foreseeing = ForeseeingRenamer(*open.listed, directories.foreseen[open.identity]);
   directories.renamer = directories.foreseeing.get();
   return directories.renamer;
 }
 
+// What the check decided of each line, for the pass that follows it.
+enum class Plan : uint8_t {
+  kNone,         // no entry the undo may touch
+  kRename,       // rename the reading `split` back, foreseen as `foreseen`
+  kNoNeed,       // the reading `split` was undone already
+  kNotApart,     // no one reading fits: the two names are not told apart
+  kMisfit,       // the reading `split` does not fit the entries here
+  kMisfitApart,  // no reading fits, nor was any undone
+};
+
+struct LinePlan {
+  uint32_t split = 0;
+  Plan plan = Plan::kNone;
+  RenameOutcome foreseen = RenameOutcome::kFailed;
+};
+
 struct Undo {
   const std::string& report;
+  const std::vector<RenameLine>& lines;
   const ReportRules& rules;
   const Target& target;
   Platform& platform;
   Output& out;
-  Directories directories;
   RunCounters counters;
   LineSplit split;
   std::vector<LineSplit> splits;
-  bool outOfMemory = false;  // the preview's record of its renames could not grow
+  std::vector<LinePlan> plans;  // by line
+  int misfits = 0;
+  bool outOfMemory = false;  // the check's record of its renames could not grow
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
   return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName.c_str());
 }
 
-// The line's rename was undone already (by an undo cut short, say): its
-// old name is back and its new name free.
-bool UndoneAlready(DirectoryRenamer& renamer, const LineSplit& split) {
-  return !renamer.EntryExists(split.newName.c_str()) && renamer.EntryExists(split.oldName.c_str());
+// The reading `index` of the line: `undo.split`, or one of `undo.splits`.
+const LineSplit& ReadingOf(Undo& undo, size_t line, uint32_t index) {
+  const RenameLine& text = undo.lines[line];
+  const char* start = undo.report.data() + text.start;
+  if (text.arrow != kSeveralSplits) {
+    SplitAt(start, text.length, text.arrow, undo.rules, undo.split);
+    return undo.split;
+  }
+  SplitsOfLine(start, text.length, undo.rules, undo.splits);
+  return undo.splits[index];
 }
 
-void PrintUndoneAlready(Undo& undo, const LineSplit& split) {
-  std::string shown;
-  Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
-  ++undo.counters.noNeed;
+// How a reading stands against the entries as the renames foreseen so far
+// left them.
+enum class Fit { kFits, kUndone, kMisfit };
+
+Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** renamer) {
+  *renamer = RenamerOf(directories, split.folder);
+  // A folder that no entry's name leads to holds neither name; one that
+  // the walk would not enter fails as any rename the system refuses.
+  if (*renamer == nullptr) return directories.absent ? Fit::kMisfit : Fit::kFits;
+  bool newPresent = (*renamer)->EntryExists(split.newName.c_str());
+  bool oldPresent = (*renamer)->EntryExists(split.oldName.c_str());
+  if (!newPresent) return oldPresent ? Fit::kUndone : Fit::kMisfit;
+  if (oldPresent && !(*renamer)->NamesSameEntry(split.newName.c_str(), split.oldName.c_str())) return Fit::kMisfit;
+  return Fit::kFits;
 }
 
-void UndoSplit(Undo& undo, const LineSplit& split) {
-  DirectoryRenamer* renamer = RenamerOf(undo.directories, split.folder);
-  if (renamer != nullptr && UndoneAlready(*renamer, split)) {
-    PrintUndoneAlready(undo, split);
-    return;
-  }
-  if (RenameAndReport(renamer, split.folder, split.newName.c_str(), split.oldName.c_str(), undo.out,
-                      undo.counters) == RenameOutcome::kNotForeseen) {
-    undo.outOfMemory = true;
-  }
+// Foresees the rename of one reading that fits, or that does not fit (the
+// rename a misfit would try, so that it is shown as it would fail).
+void ForeseeReading(Undo& undo, DirectoryRenamer* renamer, const LineSplit& split, LinePlan& plan) {
+  RenameResult result;
+  if (renamer != nullptr) result = renamer->Rename(split.newName.c_str(), split.oldName.c_str());
+  if (result.kind == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
+  plan.foreseen = result.kind;
 }
 
 // A line that parts into its names in more than one way (a name holds
 // " -> ") is read by the one reading whose new name an entry bears now
 // while no entry bears its old name: the state that reading's rename left.
 // When no reading or more than one fits, no name is guessed.
-void UndoAmbiguousLine(Undo& undo, const char* line, size_t length) {
-  SplitsOfLine(line, length, undo.rules, undo.splits);
+void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan) {
+  const RenameLine& text = undo.lines[line];
+  DirectoryRenamer* renamer = nullptr;
+  if (text.arrow != kSeveralSplits) {
+    const LineSplit& split = ReadingOf(undo, line, 0);
+    if (!MayTouch(undo, split)) return;
+    Fit fit = FitOf(directories, split, &renamer);
+    if (fit == Fit::kUndone) {
+      plan.plan = Plan::kNoNeed;
+      return;
+    }
+    plan.plan = fit == Fit::kFits ? Plan::kRename : Plan::kMisfit;
+    ForeseeReading(undo, renamer, split, plan);
+    return;
+  }
+  ReadingOf(undo, line, 0);
   bool anyMayBeTouched = false;
   int fitting = 0, undone = 0;
-  const LineSplit* fits = nullptr;
-  const LineSplit* undoneOne = nullptr;
-  for (const LineSplit& split : undo.splits) {
+  uint32_t fits = 0, undoneOne = 0;
+  for (uint32_t i = 0; i < undo.splits.size(); ++i) {
+    const LineSplit& split = undo.splits[i];
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
-    DirectoryRenamer* renamer = RenamerOf(undo.directories, split.folder);
-    if (renamer == nullptr) continue;
-    bool newPresent = renamer->EntryExists(split.newName.c_str());
-    bool oldPresent = renamer->EntryExists(split.oldName.c_str());
+    if (RenamerOf(directories, split.folder) == nullptr) continue;
+    bool newPresent = directories.renamer->EntryExists(split.newName.c_str());
+    bool oldPresent = directories.renamer->EntryExists(split.oldName.c_str());
     if (newPresent && !oldPresent) {
       ++fitting;
-      fits = &split;
+      fits = i;
     } else if (!newPresent && oldPresent) {
       ++undone;
-      undoneOne = &split;
+      undoneOne = i;
     }
   }
   if (fitting == 1) {
-    if (MayTouch(undo, *fits)) UndoSplit(undo, *fits);
+    if (!MayTouch(undo, undo.splits[fits])) return;
+    LineSplit split = undo.splits[fits];
+    plan.plan = Plan::kRename;
+    plan.split = fits;
+    ForeseeReading(undo, RenamerOf(directories, split.folder), split, plan);
     return;
   }
-  // Undone already by the one reading that the state fits.
   if (fitting == 0 && undone == 1) {
-    if (MayTouch(undo, *undoneOne)) PrintUndoneAlready(undo, *undoneOne);
+    if (MayTouch(undo, undo.splits[undoneOne])) {
+      plan.plan = Plan::kNoNeed;
+      plan.split = undoneOne;
+    }
     return;
   }
   if (!anyMayBeTouched) return;
-  std::string whole(line, length);
+  // No reading fits, nor was any undone: each is one that does not fit.
+  plan.plan = fitting == 0 && undone == 0 ? Plan::kMisfitApart : Plan::kNotApart;
+}
+
+void PrintNoNeed(Undo& undo, const LineSplit& split) {
+  std::string shown;
+  Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  ++undo.counters.noNeed;
+}
+
+void PrintNotApart(Undo& undo, size_t line) {
+  std::string whole(undo.report.data() + undo.lines[line].start, undo.lines[line].length);
   Print(undo.out, LineText(LineKind::kNamesNotApart), {Text(whole.c_str())});
   ++undo.counters.failed;
 }
 
-void UndoLine(Undo& undo, const RenameLine& line) {
-  const char* text = undo.report.data() + line.start;
-  if (line.arrow == kSeveralSplits) {
-    UndoAmbiguousLine(undo, text, line.length);
+// Prints a line of the check as it was foreseen.
+void PrintForeseen(Undo& undo, size_t line) {
+  const LinePlan& plan = undo.plans[line];
+  switch (plan.plan) {
+    case Plan::kNone:
+      return;
+    case Plan::kRename:
+    case Plan::kMisfit: {
+      const LineSplit& split = ReadingOf(undo, line, plan.split);
+      RenameResult result;
+      result.kind = plan.foreseen;
+      ReportRename(result, split.folder, split.newName.c_str(), split.oldName.c_str(), undo.out, undo.counters);
+      return;
+    }
+    case Plan::kNoNeed:
+      PrintNoNeed(undo, ReadingOf(undo, line, plan.split));
+      return;
+    case Plan::kNotApart:
+    case Plan::kMisfitApart:
+      PrintNotApart(undo, line);
+      return;
+  }
+}
+
+// Undoes a line by the check's plan, through the directories themselves.
+void UndoLine(Undo& undo, Directories& directories, size_t line) {
+  const LinePlan& plan = undo.plans[line];
+  if (plan.plan != Plan::kRename) {
+    PrintForeseen(undo, line);
     return;
   }
-  SplitAt(text, line.length, line.arrow, undo.rules, undo.split);
-  if (MayTouch(undo, undo.split)) UndoSplit(undo, undo.split);
+  const LineSplit& split = ReadingOf(undo, line, plan.split);
+  RenameAndReport(RenamerOf(directories, split.folder), split.folder, split.newName.c_str(), split.oldName.c_str(),
+                  undo.out, undo.counters);
 }
 
 // The lines a request to stop left that the undo would have handled.
-int NotHandled(Undo& undo, const std::vector<RenameLine>& lines, size_t left) {
+int NotHandled(Undo& undo, size_t left) {
   int count = 0;
   for (size_t i = 0; i < left; ++i) {
-    const char* text = undo.report.data() + lines[i].start;
-    if (lines[i].arrow != kSeveralSplits) {
-      SplitAt(text, lines[i].length, lines[i].arrow, undo.rules, undo.split);
+    const char* text = undo.report.data() + undo.lines[i].start;
+    if (undo.lines[i].arrow != kSeveralSplits) {
+      SplitAt(text, undo.lines[i].length, undo.lines[i].arrow, undo.rules, undo.split);
       count += MayTouch(undo, undo.split) ? 1 : 0;
       continue;
     }
-    SplitsOfLine(text, lines[i].length, undo.rules, undo.splits);
+    SplitsOfLine(text, undo.lines[i].length, undo.rules, undo.splits);
     for (const LineSplit& split : undo.splits) {
       if (MayTouch(undo, split)) {
         ++count;
@@ -249,6 +367,21 @@ int NotHandled(Undo& undo, const std::vector<RenameLine>& lines, size_t left) {
     }
   }
   return count;
+}
+
+// Foresees every line, the last first, as the undo would rename it, and
+// counts those that do not fit. False when it was stopped or memory ran out.
+bool CheckReport(Undo& undo) {
+  Directories directories{undo.platform, undo.target, undo.rules, true, false, {}, {}, false, nullptr, {}, {}, {}};
+  undo.plans.assign(undo.lines.size(), LinePlan());
+  for (size_t left = undo.lines.size(); left > 0; --left) {
+    if (undo.platform.StopRequested() || undo.outOfMemory) break;
+    CheckLine(undo, directories, left - 1, undo.plans[left - 1]);
+    Plan plan = undo.plans[left - 1].plan;
+    if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) ++undo.misfits;
+  }
+  CloseAll(directories);
+  return !undo.platform.StopRequested() && !undo.outOfMemory;
 }
 
 int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
@@ -289,19 +422,37 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   }
 
   Target target = TargetOf(options.filePattern, rules);
-  Directories directories{platform, target, rules, options.listOnly, false, {}, {}, nullptr, {}, {}, {}};
-  Undo undo{report, rules, target, platform, out, std::move(directories), {}, {}, {}};
+  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
+  // The whole report is checked before anything is renamed.
+  if (!CheckReport(undo)) {
+    if (undo.outOfMemory) {
+      Print(out, LineText(LineKind::kOutOfMemory));
+      return 1;
+    }
+    PrintInterrupted(out, NotHandled(undo, lines.size()));
+    PrintSummary(out, undo.counters);
+    return 0;
+  }
+  if (undo.misfits > 0) {
+    for (size_t left = lines.size(); left > 0; --left) {
+      Plan plan = undo.plans[left - 1].plan;
+      if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) PrintForeseen(undo, left - 1);
+    }
+    Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
+    return 0;
+  }
+  if (options.listOnly) {
+    for (size_t left = lines.size(); left > 0; --left) PrintForeseen(undo, left - 1);
+    PrintSummary(out, undo.counters);
+    return 0;
+  }
+  Directories directories{platform, target, rules, false, false, {}, {}, false, nullptr, {}, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
-  for (; left > 0 && !platform.StopRequested() && !undo.outOfMemory; --left) UndoLine(undo, lines[left - 1]);
-  undo.directories.foreseeing.reset();
-  undo.directories.search.reset();
-  if (undo.outOfMemory) {
-    Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
-  }
-  if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, lines, left));
+  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, directories, left - 1);
+  CloseAll(directories);
+  if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, left));
   PrintSummary(out, undo.counters);
   return 0;
 }

@@ -132,16 +132,26 @@ TEST(UndoRun, ReportsAppendedAreUndoneLastFirst) {
   EXPECT_EQ(Tree(platform.directory), "a\n");
 }
 
-// An entry renamed or removed since fails, and so does an old name that an
-// entry has taken since: it is never replaced.
-TEST(UndoRun, WhatChangedSinceFailsAndNothingIsReplaced) {
+// The whole report is checked first: a line whose names no entry bears (an
+// entry renamed or removed since), or whose old name another entry has
+// taken since, does not fit, and then nothing is renamed, not even the
+// lines that fit; /L prints the same.
+TEST(UndoRun, LinesThatDoNotFitRenameNothing) {
   FakePlatform platform;
   platform.directory.entries = {"c1", "a2", "c2", "moved"};
   platform.files["r"] = kBanner + "a1 -> c1\na2 -> c2\na3 -> c3\na4 -> c4\n" + Summary(4, 0, 0);
-  EXPECT_EQ(Undo(platform, UndoOptions("r")),
-            "Error: Unable to rename c4 to a4\nError: Unable to rename c3 to a3\n"
-            "Error: Unable to rename c2 to a2\nc1 -> a1\n" + Summary(1, 0, 3));
-  EXPECT_EQ(Tree(platform.directory), "a1\na2\nc2\nmoved\n");
+  const std::string refusal =
+      "Error: Unable to rename c4 to a4\nError: Unable to rename c3 to a3\n"
+      "Error: Unable to rename c2 to a2\nError: 3 lines of r do not fit the entries here; nothing was renamed.\n";
+  EXPECT_EQ(Undo(platform, UndoOptions("r")), refusal);
+  EXPECT_EQ(Tree(platform.directory), "a2\nc1\nc2\nmoved\n");
+  EXPECT_EQ(Undo(platform, UndoOptions("r", nullptr, true)), refusal);
+  // A line whose folder is no entry's name holds neither name either.
+  platform.files["r2"] = kBanner + "d/a5 -> d/c5\nc0 -> c1\n" + Summary(2, 0, 0);
+  EXPECT_EQ(Undo(platform, UndoOptions("r2")),
+            "Error: Unable to rename d/c5 to d/a5\nError: 1 lines of r2 do not fit the entries here; nothing was "
+            "renamed.\n");
+  EXPECT_EQ(Tree(platform.directory), "a2\nc1\nc2\nmoved\n");
 }
 
 // An undo cut short leaves lines undone: their old name is back and their
@@ -168,7 +178,7 @@ TEST(UndoRun, ThePatternNarrowsTheUndo) {
   // Without a pattern the report's paths start in the current directory.
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
             "Error: Unable to rename 2019/f.jpg to 2019/e.txt\nError: Unable to rename d.txt to c.jpg\n"
-            "b.jpg -> a.jpg\n" + Summary(1, 0, 2));
+            "Error: 2 lines of r do not fit the entries here; nothing was renamed.\n");
 }
 
 // On POSIX a name may hold " -> ": the reading is the one whose new name an
@@ -191,10 +201,11 @@ TEST(UndoRun, ANameHoldingTheArrow) {
   platform.directory.entries = {"x -> b", "b"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
             "Error: Unable to tell the two names apart in a -> b -> x -> b\n" + Summary(0, 0, 1));
-  // None fits.
+  // None fits, nor was any undone: the line does not fit.
   platform.directory.entries = {"q"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
-            "Error: Unable to tell the two names apart in a -> b -> x -> b\n" + Summary(0, 0, 1));
+            "Error: Unable to tell the two names apart in a -> b -> x -> b\n"
+            "Error: 1 lines of r do not fit the entries here; nothing was renamed.\n");
   // One reading was undone already: its old name is back, its new one free.
   platform.directory.entries = {"a -> b"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")), "a -> b does not need to be renamed\n" + Summary(0, 1, 0));

@@ -3,13 +3,16 @@
 one mounted file system, for a bounded time.
 
     differential_check.py --binary build/default/quibr --root /mnt/x \\
-        --name exfat --seconds 20 [--seed N]
+        --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
 of both cases, runs a random command line with /L and then without it, and
 requires what every preview pair requires: the preview prints the run's
 report after its own line, changes nothing, and the run's report is true of
-the directory afterwards. The seed is printed first, so that a failing trial
+the directory afterwards. With --undo, each run that renamed something is
+undone from its saved report, with /L and then without it: the preview must
+print the undo's report, and where the run failed nothing the undo must give
+back the tree the run began with. The seed is printed first, so that a failing trial
 can be played again; the figures come last. Every mismatch is printed with
 its tree and command line, and fails the check.
 """
@@ -85,7 +88,44 @@ def run(binary, arguments, cwd):
     return proc.stdout, proc.stderr, proc.returncode
 
 
-def trial(binary, root, number, rng):
+RENAMED_LINE = b" -> "
+
+
+def folded(tree):
+    """A tree read where the listing gives names in another letter case than
+    stored: compared without regard to case."""
+    return {name.lower(): (kind, folded(inner) if kind == "dir" else inner) for name, (kind, inner) in tree.items()}
+
+
+def undo_trial(binary, base, work, stdout, before, as_stored):
+    """The run's report saved and undone: /L /U must print the undo's report
+    and change nothing, and where the run failed nothing, the undo must give
+    back the tree it began with."""
+    with open(os.path.join(base, "r.txt"), "wb") as f:
+        f.write(stdout)
+    after = normalise(read_tree(base))
+    preview = run(binary, ["/L", "/U", "../r.txt"], work)
+    problems = []
+    if normalise(read_tree(base)) != after:
+        problems.append("the undo's preview changed the tree")
+    undone = run(binary, ["/U", "../r.txt"], work)
+    if preview[0] != BANNER + PREVIEW_LINE + undone[0][len(BANNER):]:
+        problems.append("the undo's preview differs from the undo:\n  preview: %r\n  undo:    %r"
+                        % (preview[0], undone[0]))
+    if preview[1] or undone[1] or preview[2] != 0 or undone[2] != 0:
+        problems.append("undo: stderr %r / %r, status %d / %d" % (preview[1], undone[1], preview[2], undone[2]))
+    if b"\nFailed renames:     0\n" in stdout:
+        now = normalise(read_tree(base))
+        now.pop("r.txt", None)
+        want = before if as_stored else folded(before)
+        if (now if as_stored else folded(now)) != want:
+            problems.append("the undo left another tree than the run began with:\n  undo: %r\n  undone: %r"
+                            % (undone[0], now))
+    os.remove(os.path.join(base, "r.txt"))
+    return problems
+
+
+def trial(binary, root, number, rng, undo=False, as_stored=True):
     """(problems, the run's stdout, the entries made, the arguments)."""
     base = os.path.join(root, "trial%06d" % number)
     work = os.path.join(base, "work")
@@ -105,8 +145,10 @@ def trial(binary, root, number, rng):
                             % (preview[0], stdout))
         if preview[1] or stderr or preview[2] != 0 or status != 0:
             problems.append("stderr %r / %r, status %d / %d" % (preview[1], stderr, preview[2], status))
-        if stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
+        if as_stored and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
             problems += true_on_disk(entries, every_entry=arguments[-1] == "*")(stdout, read_tree(base))
+        if undo and not problems and RENAMED_LINE in stdout:
+            problems += undo_trial(binary, base, work, stdout, before, as_stored)
         return problems, stdout, entries, arguments
     finally:
         shutil.rmtree(base, ignore_errors=True)
@@ -119,6 +161,11 @@ def main():
     parser.add_argument("--name", required=True, help="the file system's name, for the report")
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--undo", action="store_true",
+                        help="undo each run from its saved report too: /L /U against /U")
+    parser.add_argument("--names-not-as-stored", action="store_true",
+                        help="the listing gives names in another letter case than stored: the trees are "
+                             "compared without regard to case, and the reports not held against them")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
     print("differential check on %s: seed %d, %g s" % (args.name, seed, args.seconds), flush=True)
@@ -129,7 +176,8 @@ def main():
     with_failure = 0
     start = time.monotonic()
     while time.monotonic() - start < args.seconds:
-        problems, stdout, made, arguments = trial(binary, args.root, trials, rng)
+        problems, stdout, made, arguments = trial(binary, args.root, trials, rng, args.undo,
+                                                  not args.names_not_as_stored)
         trials += 1
         entries += len(made)
         summary_at = stdout.rfind(b"\n\nFiles renamed:")

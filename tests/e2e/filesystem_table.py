@@ -15,7 +15,7 @@ overlayfs refuses some directories, which no preview can foresee).
 
 import re
 
-from cases import BANNER, Case, Dir
+from cases import BANNER, Case, Dir, RoundTrip
 from hostile_cases import work
 
 RENAMED = re.compile(rb"(.+) -> (.+)")
@@ -204,4 +204,12 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
-    ]
+    ] + ([
+        # The undo gives b back its old name A after a, whose key A is where
+        # case folds, was given back c: its preview must foresee the name
+        # freed, as the undo finds it. A listing in lower case matches no
+        # pattern A: there the runs cannot be made.
+        Case("undo round trip: an old name freed in other letter case by the undo before it", None, None,
+             cwd="work", files=work({"A": "1", "c": "2"}),
+             round_trip=RoundTrip([["/R", "A", "b", "A"], ["/R", "c", "a", "c"]])),
+    ] if listed_as_stored else [])

@@ -69,13 +69,14 @@ def undo_case(name, report_bytes, files, stdout, tree=None, args=(), **kwargs):
 
 
 A_TO_C = report(b"a1 -> c1", b"a2 -> c2", b"a3 -> c3", b"a4 -> c4") + summary(4, 0, 0)
+CHANGED_SINCE = {"c1": "1", "a2": "taken since", "c2": "2", "z3": "3"}
 
 CASES += [
-    undo_case("what changed since fails; a name taken since is never replaced", A_TO_C,
-              {"c1": "1", "a2": "taken since", "c2": "2", "z3": "3"},
+    undo_case("lines that changed since do not fit: nothing is renamed, a name taken since is never replaced",
+              A_TO_C, CHANGED_SINCE,
               b"Error: Unable to rename c4 to a4\nError: Unable to rename c3 to a3\n"
-              b"Error: Unable to rename c2 to a2\nc1 -> a1\n" + summary(1, 0, 3),
-              tree={"a1": "1", "a2": "taken since", "c2": "2", "z3": "3"}),
+              b"Error: Unable to rename c2 to a2\n"
+              b"Error: 3 lines of ../r.txt do not fit the entries here; nothing was renamed.\n", tree=CHANGED_SINCE),
     undo_case("the pattern's last part chooses by the name the entry bears now",
               report(b"a1.jpg -> c1.jpg", b"a2.jpg -> c2.txt", b"a3.txt -> c3.jpg") + summary(3, 0, 0),
               own_names("c1.jpg", "c2.txt", "c3.jpg"), b"c3.jpg -> a3.txt\nc1.jpg -> a1.jpg\n" + summary(2, 0, 0),

@@ -62,6 +62,42 @@ CASES = [
               tree={"a1": "1", "d": Dir({"a2": "2"}), "a3": "3"}, preview=True, windows=None),
 ]
 
+# -- the whole report checked before anything is renamed ---------------------
+
+# A run in folder A whose report is then undone in folder B: B's own entry,
+# which one line of A's report fits by chance, is not renamed, for another
+# line fits nothing in B.
+WRONG_FOLDER_REPORT = (BANNER + b"IMG_0001.JPG -> IMG_0001.jpg\nIMG_0002.JPG -> IMG_0002.jpg\n" + summary(2, 0, 0))
+FOLDER_B = {"IMG_0001.jpg": "B's own", "notes.txt": "n"}
+
+
+def run_in_a(runner, root):
+    ran = runner.run_program([runner.binary, "/C", ".lower", "*"], os.path.join(root, "A"))
+    with open(os.path.join(root, "a.txt"), "wb") as f:
+        f.write(ran.stdout)
+    return None
+
+
+CASES += [
+    Case("undo: a report undone in another folder than its run's renames nothing there", ["/U", "../a.txt"],
+         BANNER + b"Error: Unable to rename IMG_0002.jpg to IMG_0002.JPG\n"
+         b"Error: 1 lines of ../a.txt do not fit the entries here; nothing was renamed.\n",
+         files={"A": Dir({"IMG_0001.JPG": "a1", "IMG_0002.JPG": "a2"}), "B": Dir(FOLDER_B)}, cwd="B",
+         tree={"A": Dir({"IMG_0001.jpg": "a1", "IMG_0002.jpg": "a2"}), "B": Dir(FOLDER_B),
+               "a.txt": WRONG_FOLDER_REPORT},
+         prepare=run_in_a, preview=True, windows=None),
+    # The summary is the report's checksum.
+    undo_case("a report with more rename lines than its summary counts renames nothing",
+              report(b"a1 -> c1", b"a2 -> c2") + summary(1, 0, 0), {"c1": "1", "c2": "2"},
+              b"Error: Line 4 of ../r.txt is not a line of a report; nothing was renamed.\n", preview=True),
+    undo_case("a report with more failures than its summary counts renames nothing",
+              report(b"a1 -> c1", b"Error: Unable to rename a2 to c2", b"a3 -> c3",
+                     b"Error: Unable to rename a4 with the specified flags") + summary(2, 0, 1), {"c1": "1", "c3": "3"},
+              b"Error: Line 6 of ../r.txt is not a line of a report; nothing was renamed.\n", preview=True),
+    undo_case("a report with lines removed is undone", report(b"a3 -> c3") + summary(3, 0, 0), {"c1": "1", "c3": "3"},
+              b"c3 -> a3\n" + summary(1, 0, 0), tree={"c1": "1", "a3": "3"}, preview=True),
+]
+
 # Reports that no memory holds, and one that never comes: outside the case's
 # directory, which the suite reads back whole afterwards.
 OUTSIDE = os.path.join(tempfile.gettempdir(), "quibr-e2e-undo-%d" % os.getpid())

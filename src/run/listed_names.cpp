@@ -1,0 +1,164 @@
+#include "run/listed_names.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Eight bytes at a time, each step mixed, so that names that differ in a
+// byte or two (a counter at their end) spread over the whole table.
+uint64_t HashOf(const std::string& key) {
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, key.data() + i, key.size() - i);
+  hash = (hash ^ tail) * 0x94D049BB133111EBull;
+  hash ^= hash >> 29;
+  hash *= 0xBF58476D1CE4E5B9ull;
+  return hash ^ (hash >> 32);
+}
+
+constexpr int kOffsetBits = 48;
+constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+
+uint64_t TagOf(uint64_t hash) { return hash >> kOffsetBits << kOffsetBits; }
+
+size_t HomeOf(const ListedNames& names, uint64_t hash) {
+  return static_cast<size_t>(hash & (names.slots.size() - 1));
+}
+
+bool KeyAt(const ListedNames& names, uint64_t slot, const std::string& key) {
+  size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
+  size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
+  return length == key.size() && std::memcmp(names.bytes.data() + at + 2, key.data(), length) == 0;
+}
+
+// The slot that holds `key`, or the empty one where it would go.
+size_t SlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
+  size_t slot = HomeOf(names, hash);
+  for (; names.slots[slot] != 0; slot = (slot + 1) & (names.slots.size() - 1)) {
+    if ((names.slots[slot] & ~kOffsetMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key)) break;
+  }
+  return slot;
+}
+
+bool Holds(const ListedNames& names, const std::string& key) {
+  return !names.slots.empty() && names.slots[SlotOf(names, key, HashOf(key))] != 0;
+}
+
+void Grow(ListedNames& names) {
+  std::vector<uint64_t> old;
+  old.swap(names.slots);
+  names.slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
+  for (uint64_t slot : old) {
+    if (slot == 0) continue;
+    size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
+    size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
+    std::string key(names.bytes, at + 2, length);
+    names.slots[SlotOf(names, key, HashOf(key))] = slot;
+  }
+}
+
+void Add(ListedNames& names, const std::string& key) {
+  if (key.size() > 0xFFFF) return;
+  if ((names.count + 1) * 2 > names.slots.size()) Grow(names);
+  uint64_t hash = HashOf(key);
+  size_t slot = SlotOf(names, key, hash);
+  if (names.slots[slot] != 0) return;
+  names.slots[slot] = TagOf(hash) | (names.bytes.size() + 1);
+  names.bytes.push_back(static_cast<char>(key.size() & 0xFF));
+  names.bytes.push_back(static_cast<char>(key.size() >> 8));
+  names.bytes.append(key);
+  ++names.count;
+}
+
+bool AnsweredByListing(const ListedNames& names, const char* name) { return names.complete && name[0] != '.'; }
+
+class ListedRenamer : public DirectoryRenamer {
+ public:
+  ListedRenamer(const DirectorySearch& search, DirectoryRenamer& disk, const ListedNames& names)
+      : search_(search), disk_(disk), names_(names) {}
+
+  RenameResult Rename(const char* from, const char* to) override { return disk_.Rename(from, to); }
+
+  bool EntryExists(const char* name) override {
+    if (!AnsweredByListing(names_, name)) return disk_.EntryExists(name);
+    search_.NameKey(name, key_);
+    return Holds(names_, key_);
+  }
+
+  // Two present names of one key are one entry's; the directory is asked
+  // only of two keys (a file with two links has one entry for each).
+  bool NamesSameEntry(const char* from, const char* to) override {
+    std::string other;
+    search_.NameKey(from, key_);
+    search_.NameKey(to, other);
+    return key_ == other || disk_.NamesSameEntry(from, to);
+  }
+
+  bool MayRename(const char* from, const char* to) override { return disk_.MayRename(from, to); }
+
+ private:
+  const DirectorySearch& search_;
+  DirectoryRenamer& disk_;
+  const ListedNames& names_;
+  std::string key_;
+};
+
+class ListedSearch : public DirectorySearch {
+ public:
+  ListedSearch(DirectorySearch& search, const ListedNames& names)
+      : search_(search), renamer_(search, search.Renamer(), names) {}
+
+  bool NextName(char* name, size_t capacity) override { return search_.NextName(name, capacity); }
+  NameExactness NameIsExact() override { return search_.NameIsExact(); }
+  bool FoldsCase() const override { return search_.FoldsCase(); }
+  void NameKey(const char* name, std::string& key) const override { search_.NameKey(name, key); }
+  DirectoryRenamer& Renamer() override { return renamer_; }
+  bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) override {
+    return search_.ReadSubdirectories(subdirectories);
+  }
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) override {
+    return search_.OpenSubdirectory(subdirectory, passedOver);
+  }
+  bool StillAtItsPath() override { return search_.StillAtItsPath(); }
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+    return search_.EnterSubdirectory(name);
+  }
+  void NamesFromReport() override { search_.NamesFromReport(); }
+
+ private:
+  DirectorySearch& search_;
+  ListedRenamer renamer_;
+};
+
+}  // namespace
+
+void ListNames(DirectorySearch& search, ListedNames& names) {
+  char name[kNameBufferSize];
+  std::string key;
+  while (search.NextName(name, sizeof name)) {
+    if (search.NameIsExact() != NameExactness::kExact) continue;
+    search.NameKey(name, key);
+    Add(names, key);
+  }
+  names.complete = true;
+}
+
+std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedNames& names) {
+  return std::unique_ptr<DirectorySearch>(new ListedSearch(search, names));
+}
+
+bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, const char* name) {
+  if (!AnsweredByListing(names, name)) return false;
+  std::string key;
+  search.NameKey(name, key);
+  return !Holds(names, key);
+}
