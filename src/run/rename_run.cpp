@@ -137,6 +137,8 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // start); `shownFolder` names it in a line of its own. False when memory ran
 // out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
+  // The preview answers from the directory's own listing where it can.
+  if (walk.options.listOnly) search.KeepListedNames();
   if (walk.options.subdirectories) {
     std::vector<Subdirectory> subdirectories;
     if (!search.ReadSubdirectories(subdirectories)) {
