@@ -1,6 +1,7 @@
 #include "run/rename_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,6 +120,14 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
   }
 }
 
+// The preview's store keeps a move as its old name alone and makes the new
+// name again when a look-up needs it: the same rewrite of the same name.
+bool NewNameAgain(void* context, const char* oldName, char* newName) {
+  const Walk& walk = *static_cast<const Walk*>(context);
+  Output quiet;  // its messages were printed with the entry's own lines
+  return RewriteEntry(oldName, walk.options, walk.model, walk.platform, newName, quiet) == EntryDecision::kRename;
+}
+
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
   std::string shown;
   const char* text = walk.lineBreaksShown ? folder.c_str() : WithoutLineBreaks(folder.c_str(), shown);
@@ -177,6 +186,11 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   if (walk.options.listOnly) {
     moves.oldNamesListed = true;
     moves.expectedMoves = list.count;
+    if (list.used <= UINT32_MAX) {
+      moves.listedNames = list.bytes;
+      moves.newNameOf = NewNameAgain;
+      moves.newNameContext = &walk;
+    }
     foreseeing = ForeseeingRenamer(search, moves);
   }
   DirectoryRenamer& renamer = foreseeing != nullptr ? *foreseeing : search.Renamer();
