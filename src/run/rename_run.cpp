@@ -34,7 +34,11 @@ struct Walk {
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
 };
 
+// "." and "..". The bytes tell but in a double-byte code page, where a
+// lone lead byte at the end of a name does not count.
 bool IsDotEntry(const CharModel& model, const char* name) {
+  if (name[0] != '.') return false;
+  if (model.charSet != CharSet::kDoubleByte) return name[1] == 0 || (name[1] == '.' && name[2] == 0);
   return NameTextsEqual(model, name, ".") || NameTextsEqual(model, name, "..");
 }
 
