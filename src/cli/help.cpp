@@ -1,5 +1,6 @@
 #include "cli/help.h"
 
+#include "cli/flag_table.h"
 #include "output/report_lines.h"
 
 namespace {
@@ -41,7 +42,7 @@ void PrintDetailedHelp(Output& out) {
 // there. Its first line is the shared usage line, by which the reader of a
 // saved report knows a help text and passes it over.
 void PrintShellHelp(Output& out) {
-  Print(out, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n");
+  Print(out, LineText(LineKind::kUsage));
   Print(out, "             [/C case] [/L] [/S]\n");
   Print(out, "       quibr [/L] /U report [pattern]\n\n");
   Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
@@ -55,7 +56,8 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
   Print(out, "  /U report   Undo the renames that a saved report records (with /L only)\n\n");
   Print(out, "/R, /D and /C apply in command-line order, each on what the one before left,\n");
-  Print(out, "at most 20 of them; /T comes last, wherever it stands, and only once. The\n");
+  Print(out, "at most %d of them; /T comes last, wherever it stands, and only once. The\n",
+        {Number(kMaxOperations)});
   Print(out, "texts of /R and /D are case-sensitive; flag letters and /C's value are not.\n\n");
   Print(out, "Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n");
   Print(out, "line with more than one pattern is refused. Quote texts with spaces ('a b')\n");

@@ -138,8 +138,10 @@ class DirectorySearch {
   virtual bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) = 0;
 
   // The same pattern's search in `subdirectory`, as ReadSubdirectories gave
-  // it; nullptr when it cannot be opened.
-  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) = 0;
+  // it; nullptr when it cannot be opened, or when, opened, it shows itself
+  // to be one that the walk does not enter after all (a mount point that
+  // the listing gave as a directory): `*passedOver` then says so.
+  virtual std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) = 0;
 
   // False when the searched directory's path from the walk's start no
   // longer leads to it (it, or a folder above it, was moved since the walk
@@ -154,6 +156,15 @@ class DirectorySearch {
   // directory); nullptr when there is none or it is not entered. The undo
   // reaches each folder of its report so, a part at a time from the start.
   virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) = 0;
+
+  // From here on the names asked of this search, of its renamer and of the
+  // searches it enters come from a report (the undo), not from a listing:
+  // an entry is known only by the name its directory lists it under (never
+  // by another that the system's look-ups take, such as a Windows short
+  // name), and a rename may give an entry back a name it bore that the
+  // system refuses as a new one (on Windows a trailing dot or space, a
+  // device name).
+  virtual void NamesFromReport() {}
 };
 
 class Platform {

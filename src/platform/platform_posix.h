@@ -55,6 +55,27 @@ void LetterCaseKey(const char* name, std::string& key);
 // character of it has one.
 bool OtherLetterCase(const char* name, std::string& variant);
 
+// What the folders of one walk share of their file system, asked of the
+// first folder that needs it (one fstatfs): the walk stays on one mount.
+struct FileSystemFacts {
+  bool asked = false;
+  bool known = false;         // the system answered
+  unsigned long type = 0;     // f_type, the file system's magic number
+  bool readOnly = false;      // mounted without writing
+  size_t longestName = static_cast<size_t>(-1);  // unknown: no limit foreseen
+};
+
+// `facts`, asked of the folder `dirFd` unless they were asked before.
+const FileSystemFacts& LearnFileSystem(int dirFd, FileSystemFacts& facts);
+
+// What a folder's rights hang on beyond its file system, as the walk's
+// statx of the folder gave it.
+struct FolderOwner {
+  bool known = false;
+  mode_t mode = 0;
+  uid_t uid = 0;
+};
+
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
 // What a reading of a directory showed of it: one entry whose name has a
@@ -70,10 +91,30 @@ struct CaseProbe {
 // Notes a name that the directory's reading gave.
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
 
-// True when the directory `dirFd` takes names that differ in letter case
-// only for one name. Asked when a search opens the directory; reads its
-// names only where the file system does not tell.
-bool DirectoryFoldsCase(int dirFd);
+// True when the directory `dirFd`, on the file system `fileSystem`, takes
+// names that differ in letter case only for one name. Reads its names only
+// where the file system does not tell.
+bool DirectoryFoldsCase(int dirFd, FileSystemFacts& fileSystem);
+
+// posix_listing.cpp: the entries of an open directory.
+
+// A reading of the directory `fd`, which stays open while it is read.
+struct Listing {
+  int fd = -1;
+  std::unique_ptr<char[]> buffer;  // allocated on the first reading
+  size_t filled = 0;
+  size_t at = 0;
+};
+
+// Starts `listing` on the directory `fd`, from its present offset.
+void StartListing(Listing& listing, int fd);
+
+// The next entry; nullptr at the end (errno as it was) or when the reading
+// fails (errno set).
+const struct dirent64* NextListed(Listing& listing);
+
+// Back to the first entry; false when the directory cannot be read again.
+bool RewindListing(Listing& listing);
 
 // posix_listed_names.cpp: the names of a preview's listing.
 
@@ -132,8 +173,9 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to);
 
 // The renamer of the directory `dirFd`, which stays open for as long as
-// the renamer is used.
-std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd);
+// the renamer is used, and so do `fileSystem` (shared with the other
+// folders of its walk) and `owner`.
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner);
 
 // posix_search.cpp: the directory search and the walk.
 
@@ -144,11 +186,18 @@ std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const ch
 // posix_walk_bounds.cpp: where the walk stops, and whether a folder it
 // entered is still where its lines name it.
 
-// The walk's start: its file system and, where the system tells, its mount.
+// The walk's start: its file system and, where the system tells, its mount;
+// and the walk's count of readings, shared by all its folders.
 struct WalkStart {
   dev_t device = 0;
   uint64_t mountId = 0;
   bool mountIdKnown = false;
+  // Counts each reading of a folder's entries (its subdirectories, its
+  // names) anywhere in the walk. A name on the path checked at the present
+  // count was checked with nothing read, no entry handled and no line of
+  // one printed since.
+  uint64_t* readings = nullptr;
+  FileSystemFacts* fileSystem = nullptr;  // held with the count
 };
 
 // One folder of the walk's path from the start: the folder itself (its
@@ -160,9 +209,14 @@ struct WalkStep {
   std::string name;
   dev_t device = 0;
   ino_t inode = 0;
+  FolderOwner owner;  // from the same statx
+  // The count of readings when `name` last led to the folder: at its open
+  // by that name, or at a check of the path.
+  mutable uint64_t checkedAt = ~uint64_t{0};
 };
 
-// Sets `start` and the start's own `step` from the open start `startFd`.
+// Sets `start` (but for its count of readings, which the start's search
+// holds) and the start's own `step` from the open start `startFd`.
 bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step);
 
 enum class SubdirectoryKind {
@@ -176,18 +230,22 @@ enum class SubdirectoryKind {
 };
 
 // What the entry `name` of the folder `dirFd` (the folder of `at`) is to
-// the walk: one statx.
+// the walk: one statx. Asked of the entries whose kind the listing does not
+// give; the open of a listed directory tells the rest (MayEnterOpened).
 SubdirectoryKind KindOfSubdirectory(int dirFd, const char* name, const WalkStart& start, const WalkStep& at);
 
-// The same test on the subdirectory of `at` just opened as `fd`, so that a
-// link or a mount that took its place since it was listed is not entered;
-// when it passes, sets the device and inode of `step`.
-bool MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step);
+// The same test on the subdirectory of `at` just opened by its name as `fd`
+// (one statx of the descriptor), so that a mount, a folder on the path or,
+// where the listing did not tell, a file is not entered; kNotKnown when
+// the system cannot tell. When it is entered, sets the device and inode of
+// `step`, whose name has then just led to it.
+SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step);
 
 // True when the path from the start still leads to the folder of `step`:
 // each name on the way names, in the folder before it, the folder that the
-// walk entered by it.
-bool StillOnItsPath(const WalkStep& step);
+// walk entered by it. A name already checked at the present count of
+// readings is not asked again (see the .cpp).
+bool StillOnItsPath(const WalkStart& start, const WalkStep& step);
 
 // posix_letter_case.cpp: the letters of /C.
 

@@ -259,12 +259,69 @@ TEST_F(PosixPlatform, SubdirectoriesAndNamesInAnyOrder) {
     ASSERT_EQ(subdirectories.size(), 2u);
     std::reverse(subdirectories.begin(), subdirectories.end());
     for (const Subdirectory& subdirectory : subdirectories) {
-      std::unique_ptr<DirectorySearch> opened = search->OpenSubdirectory(subdirectory);
+      bool passedOver = true;
+      std::unique_ptr<DirectorySearch> opened = search->OpenSubdirectory(subdirectory, &passedOver);
+      EXPECT_FALSE(passedOver);
       ASSERT_NE(opened, nullptr) << subdirectory.name;
       std::vector<Subdirectory> inner;
       ASSERT_TRUE(opened->ReadSubdirectories(inner));
       EXPECT_EQ(inner.size(), subdirectory.name == "d2" ? 1u : 0u) << subdirectory.name;
     }
+  }
+}
+
+// The checks of the walk's path in the order the walk makes them: a folder
+// moved, or one above it, is found moved after its names were read and
+// right after its next sibling is opened, however recently the names on
+// the path were checked, and found in place again once it is back.
+TEST_F(PosixPlatform, AFolderMovedIsFoundAtEveryCheckUntilItIsBack) {
+  for (const char* moved : {"a", "a/x"}) {
+    SCOPED_TRACE(moved);
+    for (const char* folder : {"a", "a/x", "a/y", "a/z"}) mkdir((dir + "/" + folder).c_str(), 0755);
+    std::unique_ptr<DirectorySearch> start = platform->OpenSearch((dir + "/*").c_str());
+    ASSERT_NE(start, nullptr);
+    std::vector<Subdirectory> below;
+    ASSERT_TRUE(start->ReadSubdirectories(below));
+    ASSERT_EQ(below.size(), 1u);
+    bool passedOver = true;
+    std::unique_ptr<DirectorySearch> a = start->OpenSubdirectory(below[0], &passedOver);
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->StillAtItsPath());
+    ASSERT_TRUE(a->ReadSubdirectories(below));
+    std::sort(below.begin(), below.end(), [](const Subdirectory& l, const Subdirectory& r) { return l.name < r.name; });
+    ASSERT_EQ(below.size(), 3u);
+    std::unique_ptr<DirectorySearch> x = a->OpenSubdirectory(below[0], &passedOver);
+    ASSERT_NE(x, nullptr);
+    EXPECT_TRUE(x->StillAtItsPath());
+    char name[260];
+    while (x->NextName(name, sizeof name)) {
+    }
+    EXPECT_TRUE(x->StillAtItsPath());
+    std::unique_ptr<DirectorySearch> y = a->OpenSubdirectory(below[1], &passedOver);
+    ASSERT_NE(y, nullptr);
+    EXPECT_TRUE(y->StillAtItsPath());
+    while (y->NextName(name, sizeof name)) {
+    }
+    std::string from = dir + "/" + moved, to = dir + "/moved";
+    ASSERT_EQ(rename(from.c_str(), to.c_str()), 0);
+    EXPECT_EQ(y->StillAtItsPath(), std::string(moved) == "a/x");
+    EXPECT_FALSE(x->StillAtItsPath());
+    std::unique_ptr<DirectorySearch> z = a->OpenSubdirectory(below[2], &passedOver);
+    if (std::string(moved) == "a") {
+      ASSERT_NE(z, nullptr);  // opened through the folder, wherever it is
+      EXPECT_FALSE(z->StillAtItsPath());
+      EXPECT_FALSE(z->StillAtItsPath());
+    }
+    ASSERT_EQ(rename(to.c_str(), from.c_str()), 0);
+    EXPECT_TRUE(x->StillAtItsPath());
+    if (z != nullptr) {
+      EXPECT_TRUE(z->StillAtItsPath());
+    }
+    x.reset();
+    y.reset();
+    z.reset();
+    a.reset();
+    std::system(("rm -rf '" + dir + "/a'").c_str());
   }
 }
 

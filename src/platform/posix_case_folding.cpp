@@ -1,11 +1,11 @@
 // Whether a directory takes names that differ in letter case only for one
 // name, so that the preview compares names as the directory does. Decided
-// when a search opens the directory, before any name is read.
+// on the first question of a preview or the undo; a run never asks.
 //
-// The directory's casefold attribute (ext4, f2fs, tmpfs) and the file
-// system's type (FAT and exFAT by the kernel's drivers fold case; ext2 to
-// ext4, tmpfs, f2fs and btrfs without the attribute tell it apart) decide
-// where they can. Elsewhere (FUSE, network file systems, XFS made to fold
+// The file system's type (FAT and exFAT by the kernel's drivers fold case;
+// btrfs tells it apart) and, where the type has one, the directory's
+// casefold attribute (ext2 to ext4, tmpfs and f2fs fold case only with it)
+// decide where they can; the type is asked once for the walk. Elsewhere (FUSE, network file systems, XFS made to fold
 // ASCII) the directory itself is asked: an entry whose name has a spelling
 // in other letter case is looked up by that spelling. When the directory
 // answers to it while its reading gives no entry of that name, it folds
@@ -21,7 +21,6 @@
 #include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -66,29 +65,33 @@ bool HasCasefoldAttribute(int dirFd) {
   return ioctl(dirFd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
-// The file system's type, where it tells.
-Answer AskFileSystem(int dirFd) {
-  struct statfs volume;
-  if (fstatfs(dirFd, &volume) != 0) return Answer::kUnknown;
-  switch (volume.f_type) {
+// The file system's type, where it tells; the casefold attribute where the
+// type has one.
+Answer AskFileSystem(int dirFd, FileSystemFacts& fileSystem) {
+  const FileSystemFacts& facts = LearnFileSystem(dirFd, fileSystem);
+  if (!facts.known) return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kUnknown;
+  switch (facts.type) {
     case MSDOS_SUPER_MAGIC:
     case EXFAT_SUPER_MAGIC:
       return Answer::kFolds;
+    case BTRFS_SUPER_MAGIC:
+      return Answer::kTellsApart;
     case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
     case TMPFS_MAGIC:
     case F2FS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-      return Answer::kTellsApart;
+      return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kTellsApart;
     default:
-      return Answer::kUnknown;
+      return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kUnknown;
   }
 }
 
 }  // namespace
 
 // A name of ASCII bytes alone needs no locale to tell whether it has a
-// letter; the names beyond ASCII asked about are bounded, so that a
-// directory of names without letter case is read no slower than any other.
+// letter, nor to spell it in other case (every file system that folds case
+// folds ASCII letters); the names beyond ASCII asked about are bounded, so
+// that a directory of names without letter case is read no slower than any
+// other.
 void NoteForCaseProbe(CaseProbe& probe, const char* name) {
   constexpr int kMostNamesBeyondAscii = 64;
   if (!probe.name.empty()) {
@@ -102,13 +105,24 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
     if ((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) letter = true;
   }
   if (ascii && !letter) return;
-  if (!ascii) ++probe.namesBeyondAscii;
+  if (ascii) {
+    probe.variant.assign(name);
+    for (char& c : probe.variant) {
+      if (c >= 'a' && c <= 'z') {
+        c = static_cast<char>(c - 'a' + 'A');
+      } else if (c >= 'A' && c <= 'Z') {
+        c = static_cast<char>(c - 'A' + 'a');
+      }
+    }
+    probe.name = name;
+    return;
+  }
+  ++probe.namesBeyondAscii;
   if (OtherLetterCase(name, probe.variant)) probe.name = name;
 }
 
-bool DirectoryFoldsCase(int dirFd) {
-  if (HasCasefoldAttribute(dirFd)) return true;
-  Answer answer = AskFileSystem(dirFd);
+bool DirectoryFoldsCase(int dirFd, FileSystemFacts& fileSystem) {
+  Answer answer = AskFileSystem(dirFd, fileSystem);
   if (answer == Answer::kUnknown) answer = AskDirectory(dirFd);
   return answer == Answer::kFolds;
 }

@@ -8,7 +8,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -39,9 +38,16 @@ bool IsSameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino && (S_ISDIR(a.st_mode) || a.st_nlink == 1);
 }
 
+// The process never changes its user: asked once.
+uid_t EffectiveUser() {
+  static const uid_t user = geteuid();
+  return user;
+}
+
 class PosixRenamer : public DirectoryRenamer {
  public:
-  explicit PosixRenamer(int dirFd) : dirFd_(dirFd) {}
+  PosixRenamer(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner)
+      : dirFd_(dirFd), fileSystem_(fileSystem), owner_(owner) {}
 
   RenameResult Rename(const char* from, const char* to) override {
     RenameResult result;
@@ -83,23 +89,26 @@ class PosixRenamer : public DirectoryRenamer {
     // In a sticky directory only the owner of an entry (or of the directory)
     // may rename it.
     struct stat entry;
-    return fstatat(dirFd_, from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == geteuid();
+    return fstatat(dirFd_, from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == EffectiveUser();
   }
 
  private:
   // Asked once, on the first question: renaming needs the right to write to
-  // and search the directory, on a file system mounted for writing, and a
-  // new name no longer than the file system holds.
+  // and search the directory (asked of the folder, as rights may come from
+  // an access list), on a file system mounted for writing, and a new name
+  // no longer than the file system holds (both asked once for the walk's
+  // file system); the folder's mode and owner come from the walk's statx
+  // of it, where it gave them.
   void LearnRights() {
     rightsKnown_ = true;
-    struct statvfs volume;
-    bool readOnly = fstatvfs(dirFd_, &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0;
-    directoryWritable_ = !readOnly && faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
-    long longest = fpathconf(dirFd_, _PC_NAME_MAX);
-    if (longest > 0) longestName_ = static_cast<size_t>(longest);
+    const FileSystemFacts& facts = LearnFileSystem(dirFd_, fileSystem_);
+    directoryWritable_ = !facts.readOnly && faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    longestName_ = facts.longestName;
+    FolderOwner owner = owner_;
     struct stat st;
-    uid_t user = geteuid();
-    stickyRuleApplies_ = fstat(dirFd_, &st) == 0 && (st.st_mode & S_ISVTX) != 0 && user != 0 && st.st_uid != user;
+    if (!owner.known && fstat(dirFd_, &st) == 0) owner = FolderOwner{true, st.st_mode, st.st_uid};
+    uid_t user = EffectiveUser();
+    stickyRuleApplies_ = owner.known && (owner.mode & S_ISVTX) != 0 && user != 0 && owner.uid != user;
   }
 
   // The names the directory holds, exactly as stored: read once, on the
@@ -133,19 +142,21 @@ class PosixRenamer : public DirectoryRenamer {
   }
 
   int dirFd_;
+  FileSystemFacts& fileSystem_;
+  const FolderOwner& owner_;
   bool listingRead_ = false;
   bool listingComplete_ = false;
   std::unordered_set<std::string> listing_;
   bool rightsKnown_ = false;
   bool directoryWritable_ = false;
   bool stickyRuleApplies_ = false;
-  size_t longestName_ = static_cast<size_t>(-1);  // unknown: no limit foreseen
+  size_t longestName_ = static_cast<size_t>(-1);
 };
 
 }  // namespace
 
-std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd) {
-  return std::unique_ptr<DirectoryRenamer>(new PosixRenamer(dirFd));
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner) {
+  return std::unique_ptr<DirectoryRenamer>(new PosixRenamer(dirFd, fileSystem, owner));
 }
 
 RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {

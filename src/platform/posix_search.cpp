@@ -21,25 +21,32 @@ class PosixSearch : public DirectorySearch {
  public:
   // The locale stays as it is for the whole search, so the character type
   // to match under is decided once, not for every entry.
-  PosixSearch(DIR* dir, std::string namePattern, const WalkStart& start, WalkStep step)
-      : dir_(dir),
+  // The walk's start owns the count of readings that all its folders share.
+  PosixSearch(int fd, std::string namePattern, const WalkStart& start, WalkStep step)
+      : fd_(fd),
         namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
         start_(start),
-        step_(std::move(step)),
-        foldsCase_(DirectoryFoldsCase(dirfd(dir))),
-        renamer_(PosixRenamerIn(dirfd(dir))) {}
+        step_(std::move(step)) {
+    StartListing(listing_, fd);
+    if (step_.parent == nullptr) {
+      start_.readings = &readings_;
+      start_.fileSystem = &fileSystem_;
+    }
+    renamer_ = PosixRenamerIn(fd, *start_.fileSystem, step_.owner);
+  }
   ~PosixSearch() override {
     renamer_.reset();
-    closedir(dir_);
+    close(fd_);
   }
 
   bool NextName(char* name, size_t capacity) override {
+    ++*start_.readings;
     if (namesHeld_) return NextHeldName(name, capacity);
     if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
-    const dirent* entry = nullptr;
-    for (errno = 0; (entry = readdir(dir_)) != nullptr; errno = 0) {
+    const dirent64* entry = nullptr;
+    for (errno = 0; (entry = NextListed(listing_)) != nullptr; errno = 0) {
       NoteListedName(listed_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
@@ -54,12 +61,19 @@ class PosixSearch : public DirectorySearch {
   // Names are bytes here, given as they are stored.
   NameExactness NameIsExact() override { return NameExactness::kExact; }
 
-  bool FoldsCase() const override { return foldsCase_; }
+  // Decided on the first question: only a preview and the undo ask, so a
+  // run asks the system nothing about it.
+  bool FoldsCase() const override {
+    if (foldsCase_ == FoldingKnown::kNotAsked) {
+      foldsCase_ = DirectoryFoldsCase(fd_, *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
+    }
+    return foldsCase_ == FoldingKnown::kFolds;
+  }
 
   // Byte for byte where the directory tells letter case apart; else without
   // regard to it, as the same-entry rule compares.
   void NameKey(const char* name, std::string& key) const override {
-    if (foldsCase_) {
+    if (FoldsCase()) {
       LetterCaseKey(name, key);
     } else {
       key.assign(name);
@@ -73,16 +87,18 @@ class PosixSearch : public DirectorySearch {
   void KeepListedNames() override {
     if (keepListed_ || namesBegun_ || namesHeld_) return;
     keepListed_ = true;
-    BeginListedNames(listed_, dirfd(dir_));
+    BeginListedNames(listed_, fd_);
   }
 
   bool MayHoldName(const char* name, size_t length) const override { return MayBeListed(listed_, name, length); }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links, mount points and folders already on the path from the
-  // start are not entered. An entry listed as a directory, or of no listed
-  // kind, that the system cannot tell about is given, so that the walk says
-  // it could not enter it.
+  // start are not entered. An entry listed as a directory is given as it
+  // is: its open tells whether it is a mount or a folder on the path
+  // (OpenSubdirectory). An entry of no listed kind is asked about; when the
+  // system cannot tell, it is given, so that the walk says it could not
+  // enter it.
   //
   // Asked before any name, the subdirectories are read through the search's
   // own stream: a directory without subdirectories is then read once, as
@@ -94,36 +110,35 @@ class PosixSearch : public DirectorySearch {
   // of their own.
   bool ReadSubdirectories(std::vector<Subdirectory>& subdirectories) override {
     subdirectories.clear();
+    ++*start_.readings;
     bool own = namesBegun_ || namesHeld_;
-    DIR* dir = dir_;
+    Listing again;
+    Listing* listing = &listing_;
     if (own) {
-      int fd = openat(dirfd(dir_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      dir = fd < 0 ? nullptr : fdopendir(fd);
-      if (dir == nullptr) {
-        if (fd >= 0) close(fd);
-        return false;
-      }
+      int fd = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) return false;
+      StartListing(again, fd);
+      listing = &again;
     }
     bool holding = !own;
-    int dirFd = dirfd(dir_);
     errno = 0;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent64* entry = NextListed(*listing)) {
       if (!own) NoteListedName(listed_, entry->d_name);
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
-      if (KindOfSubdirectory(dirFd, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
+      if (entry->d_type == DT_DIR ||
+          KindOfSubdirectory(fd_, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
       errno = 0;
     }
     bool complete = errno == 0;
     if (own) {
-      closedir(dir);
+      close(again.fd);
       return complete;
     }
     if (!complete) {
       held_ = std::vector<char>();
-      rewinddir(dir_);
       return false;
     }
     namesHeld_ = holding && subdirectories.empty();
@@ -131,39 +146,48 @@ class PosixSearch : public DirectorySearch {
       FinishListedNames(listed_);
     } else {
       held_ = std::vector<char>();
-      rewinddir(dir_);  // for the names that NextName reads after the walk
+      // For the names that NextName reads after the walk.
+      if (!RewindListing(listing_)) return false;
     }
     return true;
   }
 
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
-    return OpenByName(subdirectory.name);
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) override {
+    return OpenByName(subdirectory.name, passedOver);
   }
 
   // The renames act through the open folder, wherever it is now.
-  bool StillAtItsPath() override { return StillOnItsPath(step_); }
+  bool StillAtItsPath() override { return StillOnItsPath(start_, step_); }
 
   // A folder of the undo's report, entered by its exact name by the walk's
   // own rules; a hidden name is not one that the walk entered.
   std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
     if (name[0] == 0 || name[0] == '.' || std::strchr(name, '/') != nullptr) return nullptr;
-    return OpenByName(name);
+    bool passedOver = false;
+    return OpenByName(name, &passedOver);
   }
 
  private:
+  enum class FoldingKnown : unsigned char { kNotAsked, kFolds, kTellsApart };
+
   // Opened by its name without following a link that took the directory's
-  // place since it was read, and refused if a mount or a folder on the path
-  // did.
-  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name) {
-    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // place since it was read, and passed over (`*passedOver`) if a mount or
+  // a folder on the path did.
+  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver) {
+    *passedOver = false;
+    int fd = openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    WalkStep step{&step_, dirfd(dir_), name};
-    DIR* dir = MayEnterOpened(fd, start_, step_, step) ? fdopendir(fd) : nullptr;
-    if (dir == nullptr) {
+    WalkStep step;
+    step.parent = &step_;
+    step.parentFd = fd_;
+    step.name = name;
+    SubdirectoryKind kind = MayEnterOpened(fd, start_, step_, step);
+    if (kind != SubdirectoryKind::kEntered) {
+      *passedOver = kind == SubdirectoryKind::kPassedOver;
       close(fd);
       return nullptr;
     }
-    return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern_, start_, std::move(step)));
+    return std::unique_ptr<DirectorySearch>(new PosixSearch(fd, namePattern_, start_, std::move(step)));
   }
 
   static constexpr size_t kMostNamesHeld = 256 * 1024;
@@ -194,12 +218,15 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
-  DIR* dir_;
+  int fd_;
+  Listing listing_;  // NextName's reading, and ReadSubdirectories' before it
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
   WalkStart start_;  // the walk enters no other mount
   WalkStep step_;    // this folder on the walk's path; its parent's outlives it
-  bool foldsCase_;
+  uint64_t readings_ = 0;         // the walk's count, where this is its start
+  FileSystemFacts fileSystem_;    // the walk's, where this is its start
+  mutable FoldingKnown foldsCase_ = FoldingKnown::kNotAsked;
   std::unique_ptr<DirectoryRenamer> renamer_;
   bool namesBegun_ = false;  // NextName has read from the search's own stream
   bool namesHeld_ = false;   // NextName gives `held_`, kept by ReadSubdirectories
@@ -212,13 +239,13 @@ class PosixSearch : public DirectorySearch {
 }  // namespace
 
 std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const char* namePattern) {
-  DIR* dir = opendir(directory);
-  if (dir == nullptr) return nullptr;
+  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   WalkStart start;
   WalkStep step;
-  if (!LearnWalkStart(dirfd(dir), start, step)) {
-    closedir(dir);
+  if (!LearnWalkStart(fd, start, step)) {
+    close(fd);
     return nullptr;
   }
-  return std::unique_ptr<DirectorySearch>(new PosixSearch(dir, namePattern, start, std::move(step)));
+  return std::unique_ptr<DirectorySearch>(new PosixSearch(fd, namePattern, start, std::move(step)));
 }

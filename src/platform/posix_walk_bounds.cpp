@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
 #include "platform/platform_posix.h"
@@ -10,7 +12,7 @@
 namespace {
 
 constexpr int kNoFollow = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
-constexpr unsigned kAsked = STATX_TYPE | STATX_INO | STATX_MNT_ID;
+constexpr unsigned kAsked = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID;
 
 dev_t DeviceOf(const struct statx& st) { return makedev(st.stx_dev_major, st.stx_dev_minor); }
 
@@ -40,7 +42,27 @@ bool MayEnter(const struct statx& st, const WalkStart& start, const WalkStep& at
   return (st.stx_mask & STATX_TYPE) != 0 && S_ISDIR(st.stx_mode) && !IsAnotherMount(st, start) && !IsOnPath(st, at);
 }
 
+FolderOwner OwnerOf(const struct statx& st) {
+  FolderOwner owner;
+  owner.known = (st.stx_mask & (STATX_MODE | STATX_UID)) == (STATX_MODE | STATX_UID);
+  owner.mode = st.stx_mode;
+  owner.uid = st.stx_uid;
+  return owner;
+}
+
 }  // namespace
+
+const FileSystemFacts& LearnFileSystem(int dirFd, FileSystemFacts& facts) {
+  if (facts.asked) return facts;
+  facts.asked = true;
+  struct statfs volume;
+  if (fstatfs(dirFd, &volume) != 0) return facts;
+  facts.known = true;
+  facts.type = static_cast<unsigned long>(volume.f_type);
+  facts.readOnly = (volume.f_flags & ST_RDONLY) != 0;
+  if (volume.f_namelen > 0) facts.longestName = static_cast<size_t>(volume.f_namelen);
+  return facts;
+}
 
 bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step) {
   struct statx st;
@@ -50,6 +72,7 @@ bool LearnWalkStart(int startFd, WalkStart& start, WalkStep& step) {
   start.mountId = st.stx_mnt_id;
   step.device = start.device;
   step.inode = st.stx_ino;
+  step.owner = OwnerOf(st);
   return true;
 }
 
@@ -59,21 +82,44 @@ SubdirectoryKind KindOfSubdirectory(int dirFd, const char* name, const WalkStart
   return MayEnter(st, start, at) ? SubdirectoryKind::kEntered : SubdirectoryKind::kPassedOver;
 }
 
-bool MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step) {
+SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step) {
   struct statx st;
-  if (statx(fd, "", AT_EMPTY_PATH, kAsked, &st) != 0 || !MayEnter(st, start, at)) return false;
+  if (statx(fd, "", AT_EMPTY_PATH, kAsked, &st) != 0) return SubdirectoryKind::kNotKnown;
+  if (!MayEnter(st, start, at)) return SubdirectoryKind::kPassedOver;
   step.device = DeviceOf(st);
   step.inode = st.stx_ino;
-  return true;
+  step.owner = OwnerOf(st);
+  step.checkedAt = *start.readings;
+  return SubdirectoryKind::kEntered;
 }
 
-bool StillOnItsPath(const WalkStep& step) {
+// A name on the path is asked about (one statx) unless it led to its folder
+// at the present count of readings. That answer is as good as a new one:
+// since it was given, the walk has only opened and closed folders and
+// checked paths (the count grows with every reading of entries, and the
+// entries of a folder are handled, their lines printed, only after they
+// are read), so no line was printed that a move in between would make
+// untrue, and a move in between is one that came just after the check
+// instead. Thus:
+// - the check after a folder's entries asks every name of its path, as the
+//   count grew when its names were read;
+// - the check right after a folder is opened by its name asks nothing of
+//   that name (the open just followed it), nor of the path above when the
+//   check after the previous sibling's entries asked it with nothing read
+//   since; the first subdirectory of a folder comes after the folder's
+//   listing, so its path above is asked again.
+// A name that did not lead to its folder is never taken as checked, so a
+// folder moved away stays found moved at every check until it is back.
+bool StillOnItsPath(const WalkStart& start, const WalkStep& step) {
+  uint64_t now = *start.readings;
   for (const WalkStep* at = &step; at->parent != nullptr; at = at->parent) {
+    if (at->checkedAt == now) continue;
     struct statx st;
     if (statx(at->parentFd, at->name.c_str(), kNoFollow, STATX_INO, &st) != 0 || DeviceOf(st) != at->device ||
         st.stx_ino != at->inode) {
       return false;
     }
+    at->checkedAt = now;
   }
   return true;
 }

@@ -14,17 +14,28 @@
 #include "platform/platform_win32.h"
 #include "platform/windows_names.h"
 
+namespace {
+
+bool IsLiteralPath(const std::wstring& path) { return path.compare(0, 4, L"\\\\?\\") == 0; }
+
+}  // namespace
+
 // The full path of `path` in the \\?\ form, which the system takes as it
 // is: no rule strips a trailing dot or space, and MAX_PATH does not apply.
-// The path rules apply once, here, as they would to the path typed.
+// The path rules apply once, here, as they would to the path typed; a path
+// typed in the \\?\ form is taken as it is, as the system takes it.
 bool PrefixedFullPath(const std::wstring& path, std::wstring& full) {
+  if (IsLiteralPath(path)) {
+    full = path;
+    return true;
+  }
   DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
   if (size == 0) return false;
   full.assign(size, L'\0');
   DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
   if (length == 0 || length >= size) return false;
   full.resize(length);
-  if (full.compare(0, 4, L"\\\\?\\") == 0) return true;
+  if (IsLiteralPath(full)) return true;
   if (full.compare(0, 4, L"\\\\.\\") == 0) {
     // A device path reaches the objects that \\?\ reaches, but each use
     // would apply the path rules again, to the names the search found too
@@ -47,12 +58,17 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 
 // The exact names of a rename: false when `from` stands for no one name or
-// a path cannot address it, or when a Win32 path cannot hold `to` (or it is
-// longer than the 255 UTF-16 units NTFS holds), so that the system is never
-// asked.
-bool WideNames(const char* from, const char* to, std::wstring& oldName, std::wstring& newName) {
-  return ExactWideName(from, oldName) && WindowsPathCanAddressName(ToUtf16(oldName)) &&
-         ExactWideName(to, newName) && newName.size() <= 255 && WindowsPathCanHoldName(ToUtf16(newName));
+// a path cannot address it, or when `to` is longer than the 255 UTF-16
+// units NTFS holds or a Win32 path cannot hold it, so that the system is
+// never asked. A name given back (`givenBack`: a name the entry bore, read
+// from a report) needs only a path that can give it again: the \\?\ form
+// makes a trailing dot or space and a device name as they were.
+bool WideNames(const char* from, const char* to, bool givenBack, std::wstring& oldName, std::wstring& newName) {
+  if (!ExactWideName(from, oldName) || !WindowsPathCanAddressName(ToUtf16(oldName)) || !ExactWideName(to, newName) ||
+      newName.size() > 255) {
+    return false;
+  }
+  return givenBack ? WindowsPathCanGiveBackName(ToUtf16(newName)) : WindowsPathCanHoldName(ToUtf16(newName));
 }
 
 constexpr DWORD kNotEntered = FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
@@ -125,13 +141,20 @@ DWORD LinksOf(const std::wstring& path) {
   return links;
 }
 
-// The name under which the directory lists the entry that `name` finds.
-bool ListedName(const std::wstring& directory, const std::wstring& name, std::wstring& listed) {
-  WIN32_FIND_DATAW found;
+// The entry that `name` finds as the directory lists it: its name there
+// and its attributes.
+bool ListedEntry(const std::wstring& directory, const std::wstring& name, WIN32_FIND_DATAW& found) {
   HANDLE handle = FindFirstFileExW((directory + name).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                    nullptr, 0);
   if (handle == INVALID_HANDLE_VALUE) return false;
   FindClose(handle);
+  return true;
+}
+
+// The name under which the directory lists the entry that `name` finds.
+bool ListedName(const std::wstring& directory, const std::wstring& name, std::wstring& listed) {
+  WIN32_FIND_DATAW found;
+  if (!ListedEntry(directory, name, found)) return false;
   listed = found.cFileName;
   return true;
 }
@@ -263,7 +286,8 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   RenameResult Rename(const char* from, const char* to) override {
     RenameResult result;
     std::wstring oldName, newName;
-    if (!WideNames(from, to, oldName, newName)) return result;
+    if (!WideNames(from, to, fromReport_, oldName, newName)) return result;
+    if (fromReport_ && !Listed(oldName)) return result;
     bool couldBeOneFile = EqualIgnoringCase(oldName, newName) || LinksOf(directory_ + oldName) > 1;
     if (couldBeOneFile && Present(newName) && !SameEntry(oldName, newName)) {
       result.kind = RenameOutcome::kTaken;
@@ -278,9 +302,12 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     return result;
   }
 
+  // A name from a report is an entry's only when the directory lists the
+  // entry under it: the look-up by name also takes a short (8.3) name.
   bool EntryExists(const char* name) override {
     std::wstring wide;
-    return ExactWideName(name, wide) && Present(wide);
+    return ExactWideName(name, wide) && (fromReport_ ? WindowsPathCanAddressName(ToUtf16(wide)) && Listed(wide)
+                                                     : Present(wide));
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {
@@ -297,7 +324,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // is taken as allowed.
   bool MayRename(const char* from, const char* to) override {
     std::wstring oldName, newName;
-    if (!WideNames(from, to, oldName, newName)) return false;
+    if (!WideNames(from, to, fromReport_, oldName, newName)) return false;
     HANDLE entry = OpenEntry(directory_ + oldName, DELETE);
     if (entry == INVALID_HANDLE_VALUE) return !IsRefusal(GetLastError());
     FILE_STANDARD_INFO info;
@@ -341,7 +368,8 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // by: a name that a path cannot address would lead elsewhere ("q\r" into
   // the directory q), and one the console's code page cannot show would
   // give lines that name no entry ("?uro\a1").
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory) override {
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& subdirectory, bool* passedOver) override {
+    *passedOver = false;
     size_t index = subdirectory.handle;
     if (index >= subdirectories_.size() || subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
     return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, searchedPart_, true,
@@ -349,12 +377,25 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   }
 
   // The name as given, below the search's own \\?\ path: no part of it is
-  // rewritten by the system's path rules.
+  // rewritten by the system's path rules. The directory must list the
+  // folder under it (never by its short name) as one that a walk enters:
+  // Wine gives a name that begins with a dot the hidden attribute in a
+  // listing only, not on an open handle.
   std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
     std::wstring wide;
-    if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide))) return nullptr;
-    return OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true, startVolume_);
+    WIN32_FIND_DATAW found;
+    if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide)) ||
+        !ListedEntry(directory_, wide, found) || !EnteredByWalk(found.dwFileAttributes) ||
+        !ListedUnderName(ToUtf16(found.cFileName), ToUtf16(wide), !caseApart_, SameLetter)) {
+      return nullptr;
+    }
+    std::unique_ptr<DirectorySearch> below =
+        OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true, startVolume_);
+    if (below != nullptr && fromReport_) below->NamesFromReport();
+    return below;
   }
+
+  void NamesFromReport() override { fromReport_ = true; }
 
  private:
   // The search starts on the first name asked for.
@@ -371,6 +412,14 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
 
   bool Present(const std::wstring& name) const {
     return GetFileAttributesW((directory_ + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // True when the directory lists an entry under `name`, as it compares
+  // names (`name`: one that a path can address, so no wildcard of the
+  // search).
+  bool Listed(const std::wstring& name) const {
+    std::wstring listed;
+    return ListedName(directory_, name, listed) && ListedUnderName(ToUtf16(listed), ToUtf16(name), !caseApart_, SameLetter);
   }
 
   // Two present names are one entry when they differ in letter case only
@@ -405,6 +454,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   std::u16string namePattern_;   // the pattern's last part, as typed
   std::wstring searchedPart_;    // the same, as the path rules left it
   bool caseApart_;               // the folder tells names apart by letter case
+  bool fromReport_ = false;      // names come from a report (NamesFromReport)
   NameExactness exactness_ = NameExactness::kExact;
   std::vector<std::wstring> subdirectories_;  // as ReadSubdirectories gave them last, by handle
   std::vector<NameExactness> subdirectoryExactness_;    // of each of them
@@ -441,8 +491,12 @@ std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16s
 std::unique_ptr<DirectorySearch> OpenWin32Search(const char* pattern) {
   std::wstring widePattern;
   if (!ToWide(pattern, widePattern)) return nullptr;
+  // In the \\?\ form only a backslash parts a path.
+  bool literal = IsLiteralPath(widePattern);
   size_t nameStart = widePattern.size();
-  while (nameStart > 0 && !IsWideSeparator(widePattern[nameStart - 1])) --nameStart;
+  while (nameStart > 0 && !(literal ? widePattern[nameStart - 1] == L'\\' : IsWideSeparator(widePattern[nameStart - 1]))) {
+    --nameStart;
+  }
   std::wstring namePattern = widePattern.substr(nameStart);
   // A last part of only dots and spaces names a directory, not entries.
   if (namePattern.find_first_not_of(L". ") == std::wstring::npos) return nullptr;

@@ -102,3 +102,16 @@ bool WindowsPathCanAddressName(const std::u16string& name) {
 bool WindowsPathCanHoldName(const std::u16string& name) {
   return !name.empty() && !IsDotOrSpace(name.back()) && WindowsPathCanAddressName(name) && !IsReservedDeviceName(name);
 }
+
+bool WindowsPathCanGiveBackName(const std::u16string& name) {
+  return !name.empty() && name != u"." && name != u".." && WindowsPathCanAddressName(name);
+}
+
+bool ListedUnderName(const std::u16string& listed, const std::u16string& name, bool foldsCase,
+                     SameLetterFunction sameLetter) {
+  if (listed.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (listed[i] != name[i] && !(foldsCase && sameLetter(listed[i], name[i]))) return false;
+  }
+  return true;
+}

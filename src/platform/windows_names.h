@@ -36,4 +36,19 @@ bool WindowsPathCanAddressName(const std::u16string& name);
 // before trailing spaces.
 bool WindowsPathCanHoldName(const std::u16string& name);
 
+// True for a name that an entry bore and that a \\?\ path can give it back
+// as it was: not empty, "." or "..", and one that a path can address. A
+// trailing dot or space and a device name are kept: the path rules that
+// refuse them as new names do not apply to that form of path.
+bool WindowsPathCanGiveBackName(const std::u16string& name);
+
+// True when a directory's search for `name` found the entry listed under
+// that very name (`listed`, its long name): equal, or equal but for letter
+// case in a folder that folds case (`foldsCase`, letters compared by
+// `sameLetter`). The system's look-ups by name also take an entry's short
+// (8.3) name, under which no directory lists it: REPO~PAJ.DOC finds
+// report.docx, which is not listed under that name.
+bool ListedUnderName(const std::u16string& listed, const std::u16string& name, bool foldsCase,
+                     SameLetterFunction sameLetter);
+
 #endif  // QUIBR_PLATFORM_WINDOWS_NAMES_H_

@@ -107,4 +107,44 @@ TEST(WindowsPathCanAddressName, CharactersNoWin32PathReachesAName) {
   }
 }
 
+// What a run may not create, the undo gives back: the names the path rules
+// refuse as new ones are names an entry can bear.
+TEST(WindowsPathCanGiveBackName, NamesAnEntryBoreComeBackButNoneThatLeadsElsewhere) {
+  struct {
+    const char16_t* name;
+    bool givesBack;
+  } cases[] = {
+      {u"notes", true}, {u"notes.", true}, {u"sp ", true}, {u"a. .", true}, {u"CON", true},
+      {u"aux.txt", true}, {u"COM1", true}, {u"CONOUT$", true}, {u"...", true},
+      {u"", false}, {u".", false}, {u"..", false}, {u"q\\r", false}, {u"c:d", false}, {u"a*", false},
+      {u"a\nb", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowsPathCanGiveBackName(c.name), c.givesBack) << Narrow(c.name);
+  }
+}
+
+// The system's search for REPO~PAJ.DOC gives report.docx, the entry whose
+// short name that is: no entry is listed under the name asked.
+TEST(ListedUnderName, OnlyTheLongNameAsTheDirectoryComparesNames) {
+  struct {
+    const char16_t* listed;
+    const char16_t* name;
+    bool foldsCase;
+    bool listedUnder;
+  } cases[] = {
+      {u"report.docx", u"report.docx", true, true}, {u"report.docx", u"REPORT.DOCX", true, true},
+      {u"report.docx", u"REPORT.DOCX", false, false}, {u"\u00E9t\u00E9", u"\u00C9T\u00C9", true, true},
+      {u"report.docx", u"REPO~PAJ.DOC", true, false}, {u"report.docx", u"REPORT~1.DOC", true, false},
+      // The search's dot rules: "plain." finds plain, which it is not.
+      {u"plain", u"plain.", true, false}, {u"notes.", u"notes.", false, true},
+      {u"photos", u"photos.", true, false}, {u"photos.", u"photos..", true, false},
+      {u"aux", u"aux.", true, false}, {u"ab", u"abc", true, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ListedUnderName(c.listed, c.name, c.foldsCase, SameLetter), c.listedUnder)
+        << Narrow(c.name) << " listed as " << Narrow(c.listed);
+  }
+}
+
 }  // namespace

@@ -18,7 +18,8 @@
 //   offset) names one, so an index slot is five bytes. References grow with
 //   each record, so the later of two moves has the larger one.
 // - The index of new names is sized on its first use for the moves
-//   expected, so that a run never rebuilds it from the records.
+//   expected (the folder's entries, however few), so that a run never
+//   rebuilds it from the records nor zero-fills more than it needs.
 // - The slot of a new name is fetched from memory while the directory is
 //   asked whether the name exists, and a move goes into the slot that its
 //   look-up ended on.
@@ -196,8 +197,9 @@ bool Insert(PredictedMoves& moves, const DirectorySearch& listing, MoveIndex& in
   }
   if ((index.count + 1) * 8 > index.slots.size() * 7) {
     MoveIndex grown;
-    size_t size = index.slots.empty() ? std::max<size_t>(1024, moves.expectedMoves / 7 * 8 + 8)
-                                      : index.slots.size() * 2;
+    // Sized to the folder: a walk makes one for each folder it previews.
+    size_t first = moves.expectedMoves == 0 ? 1024 : moves.expectedMoves / 7 * 8 + 8;
+    size_t size = index.slots.empty() ? first : index.slots.size() * 2;
     if (!Guarded([&] { grown.slots.resize(size); })) return false;
     for (const MoveSlot& old : index.slots) {
       if (old.tag == 0) continue;

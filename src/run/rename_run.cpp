@@ -166,9 +166,10 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     size_t visit = 0;
     for (; visit < subdirectories.size() && !walk.platform.StopRequested(); ++visit) {
       std::string path = folder + subdirectories[visit].name;
-      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit]);
+      bool passedOver = false;
+      std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit], &passedOver);
       if (subdirectory == nullptr) {
-        ReportFolderNotRead(walk, path);
+        if (!passedOver) ReportFolderNotRead(walk, path);
       } else if (!subdirectory->StillAtItsPath()) {
         continue;  // moved away before its turn: no longer in the tree
       } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {

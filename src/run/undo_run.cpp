@@ -64,7 +64,9 @@ struct Directories {
 };
 
 std::unique_ptr<DirectorySearch> OpenStart(Directories& directories) {
-  return directories.platform.OpenSearch((directories.target.start + "*").c_str());
+  std::unique_ptr<DirectorySearch> start = directories.platform.OpenSearch((directories.target.start + "*").c_str());
+  if (start != nullptr) start->NamesFromReport();
+  return start;
 }
 
 std::unique_ptr<DirectorySearch> OpenFolder(Directories& directories, const std::string& folder) {

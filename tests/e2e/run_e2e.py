@@ -326,8 +326,10 @@ class Runner:
             return "skip: not on " + self.platform
         if case.round_trip:
             return self.run_round_trip(case)
-        extra_env = self.locale_env(case)
-        if extra_env is None:
+        if case.fault and not self.fault_shim:
+            return "skip: no rename fault library given (--fault-shim)"
+        env = self.case_env(case, case.fault)
+        if env is None:
             return "skip: the locale %s could not be generated" % case.locale
         if case.held_open and not self.holder:
             return "skip: no helper to hold a file open given (--holder)"
@@ -338,20 +340,9 @@ class Runner:
             drop, why_not = unprivileged_prefix(self.binary)
             if why_not:
                 return "skip: cannot run as an unprivileged user: " + why_not
-        env = dict(os.environ)
-        env.pop("LANG", None)
-        env.pop("LANGUAGE", None)
-        env.update(extra_env)
         if drop and not self.unprivileged_env(env):
             return "skip: cannot run as an unprivileged user: no Wine prefix of that user given " \
                    "(--unprivileged-wineprefix)"
-        if case.fault:
-            if not self.fault_shim:
-                return "skip: no rename fault library given (--fault-shim)"
-            env["QUIBR_FAULT"] = case.fault
-            env["LD_PRELOAD"] = self.fault_shim
-            # The library comes before the sanitizer's runtime, on purpose.
-            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         root = made or tempfile.mkdtemp(prefix="quibr-e2e-", dir=self.root)
         holder = None
         try:
@@ -425,6 +416,7 @@ class Runner:
         if fault:
             env["QUIBR_FAULT"] = fault
             env["LD_PRELOAD"] = self.fault_shim
+            # The library comes before the sanitizer's runtime, on purpose.
             env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         return env
 

@@ -119,7 +119,8 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
   }
 
   // By its name, as a real directory is opened.
-  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& listed) override {
+  std::unique_ptr<DirectorySearch> OpenSubdirectory(const Subdirectory& listed, bool* passedOver) override {
+    *passedOver = false;
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
       if (subdirectory.name != listed.name) continue;
       if (subdirectory.unreadable) return nullptr;

@@ -110,10 +110,10 @@ bool UnlinkIsBusy(const std::string& fault, const char* name) {
   return busy == name;
 }
 
-// The last component of the path of the directory `dir` reads.
-std::string DirectoryName(DIR* dir) {
+// The last component of the path of the directory open as `fd`.
+std::string DirectoryName(int fd) {
   char link[64], path[4096];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", dirfd(dir));
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
   ssize_t length = readlink(link, path, sizeof path - 1);
   if (length < 0) return "";
   std::string name(path, static_cast<size_t>(length));
@@ -122,7 +122,8 @@ std::string DirectoryName(DIR* dir) {
 
 }  // namespace
 
-// The faults are read once: readdir is called for every entry.
+// The faults are read once: readdir is called for every entry, getdents64
+// for every block of them.
 extern "C" struct dirent* readdir(DIR* dir) {
   using ReadDir = struct dirent* (*)(DIR*);
   static ReadDir real = reinterpret_cast<ReadDir>(dlsym(RTLD_NEXT, "readdir"));
@@ -130,7 +131,7 @@ extern "C" struct dirent* readdir(DIR* dir) {
   bool typeUnknown = false;
   for (const std::string& fault : faults) {
     if (fault == "type-unknown") typeUnknown = true;
-    if (fault.rfind("unreadable ", 0) == 0 && DirectoryName(dir) == fault.substr(11)) {
+    if (fault.rfind("unreadable ", 0) == 0 && DirectoryName(dirfd(dir)) == fault.substr(11)) {
       errno = EIO;
       return nullptr;
     }
@@ -138,6 +139,28 @@ extern "C" struct dirent* readdir(DIR* dir) {
   struct dirent* entry = real(dir);
   if (entry != nullptr && typeUnknown) entry->d_type = DT_UNKNOWN;
   return entry;
+}
+
+// The same faults where a directory is read through its descriptor.
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t size) {
+  using GetDents = ssize_t (*)(int, void*, size_t);
+  static GetDents real = reinterpret_cast<GetDents>(dlsym(RTLD_NEXT, "getdents64"));
+  static const std::vector<std::string> faults = Faults();
+  bool typeUnknown = false;
+  for (const std::string& fault : faults) {
+    if (fault == "type-unknown") typeUnknown = true;
+    if (fault.rfind("unreadable ", 0) == 0 && DirectoryName(fd) == fault.substr(11)) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  ssize_t got = real(fd, buffer, size);
+  for (ssize_t at = 0; typeUnknown && at < got;) {
+    struct dirent64* entry = reinterpret_cast<struct dirent64*>(static_cast<char*>(buffer) + at);
+    entry->d_type = DT_UNKNOWN;
+    at += entry->d_reclen;
+  }
+  return got;
 }
 
 extern "C" int unlinkat(int dirFd, const char* name, int flags) {
