@@ -110,6 +110,21 @@ class DirectorySearch {
   // equal.
   virtual void NameKey(const char* name, std::string& key) const = 0;
 
+  // A preview asks, before the first name, that the search keep every
+  // name it reads of the directory (not only the matching ones), so that
+  // MayHoldName can answer without the disk.
+  virtual void KeepListedNames() {}
+
+  // False only when the directory's listing, read to its end, held no entry
+  // that `name` (of `length` bytes) would denote: a new name that the
+  // directory then did not hold. True when it may, or the search cannot
+  // tell; the directory is then asked.
+  virtual bool MayHoldName(const char* name, size_t length) const {
+    (void)name;
+    (void)length;
+    return true;
+  }
+
   // The renamer of the searched directory.
   virtual DirectoryRenamer& Renamer() = 0;
 

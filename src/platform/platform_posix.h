@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "rewrite/char_model.h"
@@ -114,6 +115,38 @@ const struct dirent64* NextListed(Listing& listing);
 
 // Back to the first entry; false when the directory cannot be read again.
 bool RewindListing(Listing& listing);
+
+// posix_listed_names.cpp: the names of a preview's listing.
+
+// How a directory compares the names looked up in it, where that is known.
+enum class ListedNameRule : unsigned char { kUnknown, kBytes, kAsciiFolded };
+
+// The hashes of every name one reading of a directory gave, while it is
+// read, and then the filter made of them.
+struct ListedNames {
+  ListedNameRule rule = ListedNameRule::kUnknown;
+  bool keeping = false;   // names are noted: the rule is known and none was refused
+  bool complete = false;  // the reading came to its end: `filter` holds every name
+  std::vector<uint64_t> hashes;
+  std::vector<uint64_t> filter;
+};
+
+// Learns the rule of the directory `dirFd` and, where it is known, starts
+// keeping the names read.
+void BeginListedNames(ListedNames& listed, int dirFd);
+
+// Notes a name that the reading gave.
+void NoteListedName(ListedNames& listed, const char* name);
+
+// The reading came to its end: every name it gave is known.
+void FinishListedNames(ListedNames& listed);
+
+// The directory is read again from its start.
+void RestartListedNames(ListedNames& listed);
+
+// False only when the reading came to its end and none of its names is one
+// that the directory takes `name` (of `length` bytes) for.
+bool MayBeListed(const ListedNames& listed, const char* name, size_t length);
 
 // posix_rename.cpp: renaming without ever replacing an entry.
 

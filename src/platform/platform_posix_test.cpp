@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -338,6 +339,80 @@ TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
   search.reset();
   EXPECT_EQ(Read("a"), "A");
   EXPECT_FALSE(Exists("c"));
+}
+
+// A preview's search keeps every name it read, matching or not, and says a
+// name is absent only once the reading came to its end; whichever reading
+// gave the names (the names' own, or the subdirectories' one whose names it
+// kept, or gave up keeping).
+TEST_F(PosixPlatform, ListingAnswersForEveryNameReadToItsEnd) {
+  struct Case {
+    const char* label;
+    bool subdirectoriesFirst, withSubdirectory;
+    size_t longNames;  // names of 200 bytes: over 256 KiB of them are not held
+  };
+  for (const Case& c : {Case{"names only", false, false, 0}, Case{"held", true, false, 0},
+                        Case{"read again", true, true, 0}, Case{"too many held", true, false, 1400}}) {
+    SCOPED_TRACE(c.label);
+    std::system(("rm -rf '" + dir + "'/*").c_str());
+    std::vector<std::string> listed;
+    for (int i = 0; i < 300; ++i) listed.push_back("file" + std::to_string(i) + (i % 3 == 0 ? ".txt" : ".doc"));
+    for (size_t i = 0; i < c.longNames; ++i) listed.push_back(std::to_string(i) + std::string(190, 'x') + ".txt");
+    for (const std::string& name : listed) MakeFile(name);
+    if (c.withSubdirectory) mkdir((dir + "/sub.doc").c_str(), 0755);
+    std::unique_ptr<DirectorySearch> search = platform->OpenSearch((dir + "/*.txt").c_str());
+    ASSERT_NE(search, nullptr);
+    search->KeepListedNames();
+    std::vector<Subdirectory> subdirectories;
+    if (c.subdirectoriesFirst) {
+      ASSERT_TRUE(search->ReadSubdirectories(subdirectories));
+    }
+    char name[260];
+    ASSERT_TRUE(search->NextName(name, sizeof name));
+    // Not read to its end yet, but where the subdirectories' reading kept
+    // every matching name.
+    EXPECT_EQ(search->MayHoldName("absent", 6), std::string(c.label) != "held");
+    while (search->NextName(name, sizeof name)) {
+    }
+    for (const std::string& present : listed) ASSERT_TRUE(search->MayHoldName(present.c_str(), present.size()));
+    EXPECT_TRUE(search->MayHoldName("..", 2));
+    int hits = 0;
+    for (int i = 0; i < 10000; ++i) {
+      std::string absent = "new" + std::to_string(i) + ".txt";
+      hits += search->MayHoldName(absent.c_str(), absent.size()) ? 1 : 0;
+    }
+    EXPECT_LT(hits, 100);
+    EXPECT_FALSE(search->MayHoldName("FILE0.TXT", 9));  // byte for byte on this file system
+  }
+}
+
+// Names compared without regard to ASCII case: a spelling in other case, or
+// with the dots and spaces at its end that exFAT drops, may be listed; a
+// name beyond ASCII is never known absent there.
+TEST(PosixListedNames, FoldedRuleAndNamesBeyondAscii) {
+  ListedNames listed;
+  listed.rule = ListedNameRule::kAsciiFolded;
+  listed.keeping = true;
+  NoteListedName(listed, "Read Me.TXT");
+  NoteListedName(listed, "other");
+  FinishListedNames(listed);
+  for (const char* name : {"read me.txt", "READ ME.TXT", "Read Me.TXT. ", "OTHER", "caf\xC3\xA9"}) {
+    EXPECT_TRUE(MayBeListed(listed, name, std::strlen(name))) << name;
+  }
+  EXPECT_FALSE(MayBeListed(listed, "readme.txt", 10));
+  EXPECT_FALSE(MayBeListed(listed, "othe", 4));
+
+  ListedNames beyond;
+  beyond.rule = ListedNameRule::kAsciiFolded;
+  beyond.keeping = true;
+  NoteListedName(beyond, "\xE2\x84\xAA");  // KELVIN SIGN, which folds to k
+  FinishListedNames(beyond);
+  EXPECT_TRUE(MayBeListed(beyond, "k", 1));
+
+  ListedNames unknown;  // a file system whose rule is not known
+  NoteListedName(unknown, "a");
+  FinishListedNames(unknown);
+  EXPECT_TRUE(MayBeListed(unknown, "b", 1));
 }
 
 // '*' is answered without the C library; the answer must be the library's,

@@ -43,14 +43,18 @@ class PosixSearch : public DirectorySearch {
   bool NextName(char* name, size_t capacity) override {
     ++*start_.readings;
     if (namesHeld_) return NextHeldName(name, capacity);
+    if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
-    while (const dirent64* entry = NextListed(listing_)) {
+    const dirent64* entry = nullptr;
+    for (errno = 0; (entry = NextListed(listing_)) != nullptr; errno = 0) {
+      NoteListedName(listed_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
       if (length >= capacity) continue;  // a name no name buffer holds is passed over
       std::memcpy(name, entry->d_name, length + 1);
       return true;
     }
+    if (errno == 0) FinishListedNames(listed_);
     return false;
   }
 
@@ -77,6 +81,16 @@ class PosixSearch : public DirectorySearch {
   }
 
   DirectoryRenamer& Renamer() override { return *renamer_; }
+
+  // Asked before the directory is read; a reading already begun is not
+  // complete for it.
+  void KeepListedNames() override {
+    if (keepListed_ || namesBegun_ || namesHeld_) return;
+    keepListed_ = true;
+    BeginListedNames(listed_, fd_);
+  }
+
+  bool MayHoldName(const char* name, size_t length) const override { return MayBeListed(listed_, name, length); }
 
   // Hidden directories (a name that begins with ".", so "." and ".." too),
   // symbolic links, mount points and folders already on the path from the
@@ -109,6 +123,7 @@ class PosixSearch : public DirectorySearch {
     bool holding = !own;
     errno = 0;
     while (const dirent64* entry = NextListed(*listing)) {
+      if (!own) NoteListedName(listed_, entry->d_name);
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
       if (entry->d_type == DT_DIR ||
@@ -127,7 +142,9 @@ class PosixSearch : public DirectorySearch {
       return false;
     }
     namesHeld_ = holding && subdirectories.empty();
-    if (!namesHeld_) {
+    if (namesHeld_) {
+      FinishListedNames(listed_);
+    } else {
       held_ = std::vector<char>();
       // For the names that NextName reads after the walk.
       if (!RewindListing(listing_)) return false;
@@ -215,6 +232,8 @@ class PosixSearch : public DirectorySearch {
   bool namesHeld_ = false;   // NextName gives `held_`, kept by ReadSubdirectories
   std::vector<char> held_;   // matching names, one after another with their zeros
   size_t nextHeld_ = 0;
+  bool keepListed_ = false;  // KeepListedNames was asked
+  ListedNames listed_;       // every name of the reading that NextName gives
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "run/foresight.h"
 
+#include <cstring>
+
 namespace {
 
 class Foreseeing : public DirectoryRenamer {
@@ -9,9 +11,10 @@ class Foreseeing : public DirectoryRenamer {
 
   // The entry that bears `from` must be there (an entry the listing gave,
   // which no earlier rename of a run touched, is), the system must allow
-  // the rename, and `to` must be free now or borne by that same entry. The
-  // directory is asked once whether `to` exists, while the store fetches
-  // its slot, and a second time only when it does.
+  // the rename, and `to` must be free now or borne by that same entry. A
+  // name that the directory's listing did not hold is free but for the
+  // foreseen moves; else the directory is asked once whether `to` exists,
+  // while the store fetches its slot, and a second time only when it does.
   RenameResult Rename(const char* from, const char* to) override {
     RenameResult result;
     result.kind = RenameOutcome::kNotForeseen;
@@ -33,7 +36,7 @@ class Foreseeing : public DirectoryRenamer {
       result.kind = RenameOutcome::kRefused;
       return result;
     }
-    bool onDisk = disk_.EntryExists(to);
+    bool onDisk = listing_.MayHoldName(to, std::strlen(to)) && disk_.EntryExists(to);
     if (!LookUpName(moves_, listing_, toName_, !onDisk, toState_)) return result;
     bool free = toState_.touched ? !toState_.present || sameName
                                  : !onDisk || disk_.NamesSameEntry(fromOnDisk_.c_str(), to);
@@ -49,7 +52,8 @@ class Foreseeing : public DirectoryRenamer {
   bool EntryExists(const char* name) override {
     KeyOfName(moves_, listing_, name, fromName_);
     if (!LookUpName(moves_, listing_, fromName_, false, fromState_)) return false;
-    return fromState_.touched ? fromState_.present : disk_.EntryExists(name);
+    return fromState_.touched ? fromState_.present
+                              : listing_.MayHoldName(name, std::strlen(name)) && disk_.EntryExists(name);
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "rewrite/char_model.h"
+
 // How the store stays small and fast (the figures behind each choice are in
 // docs/performance.md):
 //
@@ -94,6 +96,13 @@ size_t RecordSize(const Move& move) {
 
 void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& listing, uint32_t reference, bool newName,
                std::string& key) {
+  if (moves.newNameOf != nullptr) {
+    const char* from = moves.listedNames + reference;
+    char made[kNameBufferSize];
+    if (newName && !moves.newNameOf(moves.newNameContext, from, made)) made[0] = 0;
+    listing.NameKey(newName ? made : from, key);
+    return;
+  }
   Move move = MoveAt(moves, reference);
   char name[2 * kLongestName + 1];
   size_t length = 0;
@@ -111,6 +120,10 @@ void KeyOfMove(const PredictedMoves& moves, const DirectorySearch& listing, uint
 }
 
 void OnDiskOfMove(const PredictedMoves& moves, uint32_t reference, std::string& onDisk) {
+  if (moves.newNameOf != nullptr) {
+    onDisk.assign(moves.listedNames + reference);
+    return;
+  }
   Move move = MoveAt(moves, reference);
   onDisk.assign(move.onDisk, move.onDisk == move.from ? move.fromLength : move.onDiskLength);
 }
@@ -244,9 +257,16 @@ bool IndexOldName(PredictedMoves& moves, const DirectorySearch& listing, uint32_
                 held);
 }
 
-// Record by record, so that each key's slot ends on its latest move.
+// Record by record, so that each key's slot ends on its latest move; a
+// run's moves, each of another listed name, slot by slot.
 bool IndexOldNames(PredictedMoves& moves, const DirectorySearch& listing) {
   moves.oldNamesIndexed = true;
+  if (moves.newNameOf != nullptr) {
+    for (const MoveSlot& slot : moves.byNewName.slots) {
+      if (slot.tag != 0 && !IndexOldName(moves, listing, RecordOf(slot))) return false;
+    }
+    return true;
+  }
   for (size_t chunk = 0; chunk < moves.chunks.size(); ++chunk) {
     for (uint32_t at = 0; at < moves.chunkUsed[chunk];) {
       uint32_t reference = static_cast<uint32_t>((chunk << kChunkBits) | at);
@@ -301,7 +321,9 @@ bool LookUpName(PredictedMoves& moves, const DirectorySearch& listing, MoveName&
     if (Find(moves, listing, moves.byOldName, false, name.key, name.hash, &slot)) {
       uint32_t left = RecordOf(moves.byOldName.slots[slot]);
       // A move from the name to itself in another spelling leaves it taken.
-      if (!any || left > latest) {
+      // In a run a name is moved to only once it is free, and no entry
+      // leaves it after that: a move to it decides.
+      if (!any || (moves.newNameOf == nullptr && left > latest)) {
         latest = left;
         state.present = false;
       }
@@ -324,6 +346,16 @@ bool LookUpName(PredictedMoves& moves, const DirectorySearch& listing, MoveName&
 
 bool RecordMove(PredictedMoves& moves, const DirectorySearch& listing, const char* from, const std::string& fromOnDisk,
                 const char* to, const MoveName& toName) {
+  if (moves.newNameOf != nullptr) {
+    // Only the old name's place in the run's list is kept.
+    uint32_t reference = static_cast<uint32_t>(from - moves.listedNames);
+    if (!Insert(moves, listing, moves.byNewName, true, reference, toName.hash, toName.slotKnown ? &toName.slot : nullptr,
+                toName.slotKnown && toName.slotHeld) ||
+        (moves.oldNamesIndexed && !IndexOldName(moves, listing, reference))) {
+      moves.outOfMemory = true;
+    }
+    return !moves.outOfMemory;
+  }
   size_t fromLength = std::strlen(from), toLength = std::strlen(to);
   bool carried = fromOnDisk.size() != fromLength || fromOnDisk.compare(from) != 0;
   size_t prefix = 0;

@@ -45,6 +45,15 @@ struct PredictedMoves {
   // and no earlier move touched (a run renames each entry once), so it is
   // not looked up. An undo may move one entry again and again.
   bool oldNamesListed = false;
+  // Set by a run as well, with `oldNamesListed`: every move's old name lies
+  // in `listedNames` (the run's own list of names, which outlives the
+  // store, under 4 GiB) and its new name is made again from it by
+  // `newNameOf` into a name buffer (false: none), so that a move costs its
+  // slot in the index alone. A slot then holds the old name's place in the
+  // list, and the records below stay empty.
+  const char* listedNames = nullptr;
+  bool (*newNameOf)(void* context, const char* oldName, char* newName) = nullptr;
+  void* newNameContext = nullptr;
   std::vector<std::unique_ptr<unsigned char[]>> chunks;
   std::vector<uint32_t> chunkUsed;  // bytes of records in each chunk
   size_t lastChunkSize = 0;         // the first chunk may be smaller than the rest

@@ -176,16 +176,14 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
 }
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
-// In a child process of its own: caps the address space 32 MiB above what
-// is in use and previews 300,000 renames, each to a new name of some 250
-// bytes: the names collected fit in a few MiB, the store of the foreseen
-// renames would need some 75. The report goes to a file; its last two lines go to
-// standard error for the death test to match, and the run's status is the
-// process's.
+// In a child process of its own: previews 300,000 renames with the address
+// space capped 256 KiB above what is in use once the names are collected;
+// the store of the foreseen renames needs some 1.7 MiB at the first rename.
+// The report goes to a file; its last two lines go to standard error for
+// the death test to match, and the run's status is the process's.
 [[noreturn]] void PreviewUnderAMemoryLimit() {
   std::FILE* report = std::tmpfile();
   if (report == nullptr) std::exit(99);
-  CapAddressSpace(size_t{32} << 20);
   static const std::string kLongText(240, 'q');
   RunOptions options;
   options.filePattern = "*";
@@ -195,6 +193,7 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
   FakePlatform platform;
   platform.directory.endless = true;
   platform.directory.searchEndsAfter = 300000;
+  platform.directory.roomAfterSearch = size_t{256} << 10;
   Output out;
   out.stream = report;
   int status = RunRename(options, platform, out);
@@ -211,10 +210,10 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
 }
 #endif
 
-// Memory runs out in the preview's record of the renames it foresaw: the
-// run says so after the entries foreseen so far and the process fails, as
-// when memory runs out while collecting; no summary, and no line for the
-// entry at hand.
+// Memory runs out in the preview's record of the renames it foresaw (here
+// at its first rename, where the record's index is made): the run says so
+// and the process fails, as when memory runs out while collecting; no
+// summary, and no line for the entry at hand.
 TEST(Preview, OutOfMemoryInTheRecordOfRenames) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
@@ -223,7 +222,7 @@ TEST(Preview, OutOfMemoryInTheRecordOfRenames) {
   std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(PreviewUnderAMemoryLimit(), testing::ExitedWithCode(1),
-              "^endless[0-9]+ -> q{240}[0-9]+\nError: Out of memory\\.\n$");
+              "^Error: Out of memory\\.\n$");
   GTEST_FLAG_SET(death_test_style, style);
 #endif
 }

@@ -1,6 +1,7 @@
 #include "run/rename_run.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,7 +34,11 @@ struct Walk {
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
 };
 
+// "." and "..". The bytes tell but in a double-byte code page, where a
+// lone lead byte at the end of a name does not count.
 bool IsDotEntry(const CharModel& model, const char* name) {
+  if (name[0] != '.') return false;
+  if (model.charSet != CharSet::kDoubleByte) return name[1] == 0 || (name[1] == '.' && name[2] == 0);
   return NameTextsEqual(model, name, ".") || NameTextsEqual(model, name, "..");
 }
 
@@ -119,6 +124,14 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
   }
 }
 
+// The preview's store keeps a move as its old name alone and makes the new
+// name again when a look-up needs it: the same rewrite of the same name.
+bool NewNameAgain(void* context, const char* oldName, char* newName) {
+  const Walk& walk = *static_cast<const Walk*>(context);
+  Output quiet;  // its messages were printed with the entry's own lines
+  return RewriteEntry(oldName, walk.options, walk.model, walk.platform, newName, quiet) == EntryDecision::kRename;
+}
+
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
   std::string shown;
   const char* text = walk.lineBreaksShown ? folder.c_str() : WithoutLineBreaks(folder.c_str(), shown);
@@ -137,6 +150,8 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
 // start); `shownFolder` names it in a line of its own. False when memory ran
 // out (the names collected, or the preview's record of its renames).
 bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
+  // The preview answers from the directory's own listing where it can.
+  if (walk.options.listOnly) search.KeepListedNames();
   if (walk.options.subdirectories) {
     std::vector<Subdirectory> subdirectories;
     if (!search.ReadSubdirectories(subdirectories)) {
@@ -176,6 +191,11 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   if (walk.options.listOnly) {
     moves.oldNamesListed = true;
     moves.expectedMoves = list.count;
+    if (list.used <= UINT32_MAX) {
+      moves.listedNames = list.bytes;
+      moves.newNameOf = NewNameAgain;
+      moves.newNameContext = &walk;
+    }
     foreseeing = ForeseeingRenamer(search, moves);
   }
   DirectoryRenamer& renamer = foreseeing != nullptr ? *foreseeing : search.Renamer();

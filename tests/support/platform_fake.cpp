@@ -1,5 +1,7 @@
 #include "support/platform_fake.h"
 
+#include "support/address_space_limit.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -180,6 +182,7 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
     for (const std::string& name : directory_.appearAfterSearch) entries.push_back(name);
     directory_.vanishAfterSearch.clear();
     directory_.appearAfterSearch.clear();
+    if (directory_.roomAfterSearch != 0) CapAddressSpace(directory_.roomAfterSearch);
   }
 
   FakePlatform& platform_;

@@ -40,6 +40,9 @@ struct FakeDirectory {
   // Applied when the search reports its end, before the first rename.
   std::vector<std::string> vanishAfterSearch;
   std::vector<std::string> appearAfterSearch;
+  // When set, the address space is capped this many bytes above its use
+  // once the search reports its end.
+  size_t roomAfterSearch = 0;
   bool searchOpen = false;
   int searchesEnded = 0;
   int lookUps = 0;      // EntryExists and NamesSameEntry calls: a system call each
