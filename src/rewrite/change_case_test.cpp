@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ascii_letters.h"
 #include "support/case_name.h"
 
 namespace {
@@ -13,15 +14,7 @@ namespace {
 // ASCII letters only: what is tested here is which part of the name changes
 // and what the rules for letters are asked.
 bool MapAscii(const void*, const char* text, bool upper, char* result, size_t capacity) {
-  const size_t length = std::strlen(text);
-  if (length >= capacity) return false;
-  for (size_t i = 0; i <= length; ++i) {
-    char c = text[i];
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    result[i] = c;
-  }
-  return true;
+  return MapAsciiLetters(text, upper, result, capacity);
 }
 
 const LetterCaseMapping kAscii{MapAscii, nullptr};

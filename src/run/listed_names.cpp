@@ -4,26 +4,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+#include "run/key_hash.h"
 
-// Eight bytes at a time, each step mixed, so that names that differ in a
-// byte or two (a counter at their end) spread over the whole table.
-uint64_t HashOf(const std::string& key) {
-  uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
-  size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, key.data() + i, 8);
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 31;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, key.data() + i, key.size() - i);
-  hash = (hash ^ tail) * 0x94D049BB133111EBull;
-  hash ^= hash >> 29;
-  hash *= 0xBF58476D1CE4E5B9ull;
-  return hash ^ (hash >> 32);
-}
+namespace {
 
 constexpr int kOffsetBits = 48;
 constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
@@ -50,7 +33,7 @@ size_t SlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
 }
 
 bool Holds(const ListedNames& names, const std::string& key) {
-  return !names.slots.empty() && names.slots[SlotOf(names, key, HashOf(key))] != 0;
+  return !names.slots.empty() && names.slots[SlotOf(names, key, HashOfKey(key))] != 0;
 }
 
 void Grow(ListedNames& names) {
@@ -62,14 +45,14 @@ void Grow(ListedNames& names) {
     size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
     size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
     std::string key(names.bytes, at + 2, length);
-    names.slots[SlotOf(names, key, HashOf(key))] = slot;
+    names.slots[SlotOf(names, key, HashOfKey(key))] = slot;
   }
 }
 
 void Add(ListedNames& names, const std::string& key) {
   if (key.size() > 0xFFFF) return;
   if ((names.count + 1) * 2 > names.slots.size()) Grow(names);
-  uint64_t hash = HashOf(key);
+  uint64_t hash = HashOfKey(key);
   size_t slot = SlotOf(names, key, hash);
   if (names.slots[slot] != 0) return;
   names.slots[slot] = TagOf(hash) | (names.bytes.size() + 1);

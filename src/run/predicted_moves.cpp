@@ -5,6 +5,7 @@
 #include <new>
 
 #include "rewrite/char_model.h"
+#include "run/key_hash.h"
 
 // How the store stays small and fast (the figures behind each choice are in
 // docs/performance.md):
@@ -43,21 +44,6 @@ struct Move {
   const unsigned char* middleBytes;
   const char* onDisk;  // `from` where no other name is carried
 };
-
-uint64_t HashKey(const std::string& key) {
-  uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
-  size_t i = 0;
-  for (; i + 8 <= key.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, key.data() + i, 8);
-    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-    hash ^= hash >> 31;
-  }
-  uint64_t tail = 0;
-  std::memcpy(&tail, key.data() + i, key.size() - i);
-  hash = (hash ^ tail) * 0x94D049BB133111EBull;
-  return hash ^ (hash >> 29);
-}
 
 // A tag of 0 marks an empty slot, so no key may have it.
 uint8_t TagOf(uint64_t hash) {
@@ -204,7 +190,7 @@ bool Insert(PredictedMoves& moves, const DirectorySearch& listing, MoveIndex& in
     for (const MoveSlot& old : index.slots) {
       if (old.tag == 0) continue;
       KeyOfMove(moves, listing, RecordOf(old), newName, moves.scratch);
-      Place(grown, RecordOf(old), HashKey(moves.scratch));
+      Place(grown, RecordOf(old), HashOfKey(moves.scratch));
     }
     index = std::move(grown);
     slot = nullptr;
@@ -250,7 +236,7 @@ Room Reserve(PredictedMoves& moves, size_t size, uint32_t* reference) {
 
 bool IndexOldName(PredictedMoves& moves, const DirectorySearch& listing, uint32_t reference) {
   KeyOfMove(moves, listing, reference, false, moves.oldKey);
-  uint64_t hash = HashKey(moves.oldKey);
+  uint64_t hash = HashOfKey(moves.oldKey);
   size_t slot = 0;
   bool held = Find(moves, listing, moves.byOldName, false, moves.oldKey, hash, &slot);
   return Insert(moves, listing, moves.byOldName, false, reference, hash, moves.byOldName.slots.empty() ? nullptr : &slot,
@@ -289,7 +275,7 @@ bool RecordBeyondReach(PredictedMoves& moves, const std::string& fromKey, const 
 
 void KeyOfName(const PredictedMoves& moves, const DirectorySearch& listing, const char* text, MoveName& name) {
   listing.NameKey(text, name.key);
-  name.hash = HashKey(name.key);
+  name.hash = HashOfKey(name.key);
   name.slotKnown = false;
   const MoveIndex& index = moves.byNewName;
   if (!index.slots.empty()) __builtin_prefetch(&index.slots[HomeSlot(index, name.hash)]);

@@ -17,18 +17,9 @@ import time
 
 from cases import BANNER, Case, Dir, Link, RoundTrip, summary
 
-REPORT = "../r.txt"
+from undo_cases import REPORT, report, undo_case
+
 LINE_BREAK = b"Error: The name holds a line break, which a report cannot show.\n"
-
-
-def report(*lines):
-    return BANNER + b"".join(line + b"\n" for line in lines)
-
-
-def undo_case(name, report_bytes, files, stdout, tree=None, args=(), **kwargs):
-    return Case("undo: " + name, ["/U", REPORT] + list(args), BANNER + stdout,
-                files={"r.txt": report_bytes, "work": Dir(files)}, cwd="work",
-                tree=None if tree is None else {"r.txt": report_bytes, "work": Dir(tree)}, **kwargs)
 
 
 # A file whose name reads as two rename lines, beside the entries that those

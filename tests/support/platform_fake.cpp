@@ -1,11 +1,12 @@
 #include "support/platform_fake.h"
 
-#include "support/address_space_limit.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "support/address_space_limit.h"
+#include "support/ascii_letters.h"
 
 namespace {
 
@@ -215,15 +216,7 @@ std::unique_ptr<DirectorySearch> FakePlatform::OpenSearch(const char* pattern) {
 }
 
 bool FakePlatform::MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const {
-  const size_t length = std::strlen(text);
-  if (length >= capacity) return false;
-  for (size_t i = 0; i <= length; ++i) {
-    char c = text[i];
-    if (upper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (!upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    result[i] = c;
-  }
-  return true;
+  return MapAsciiLetters(text, upper, result, capacity);
 }
 bool FakePlatform::ReadWholeFile(const char* path, std::string& bytes) {
   auto file = files.find(path);
