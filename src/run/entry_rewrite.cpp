@@ -47,8 +47,3 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   if (result[0] == 0 || NameTextsEqual(model, result, name)) return EntryDecision::kNoNeed;
   return EntryDecision::kRename;
 }
-
-EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
-                           const Platform& platform, char* result, Output& out) {
-  return RewriteEntry(name, options, model, LetterCasesOf(platform), result, out);
-}

@@ -24,8 +24,4 @@ LetterCaseMapping LetterCasesOf(const Platform& platform);
 EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
                            const LetterCaseMapping& letters, char* result, Output& out);
 
-// The same with the rules for letters taken from `platform`.
-EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
-                           const Platform& platform, char* result, Output& out);
-
 #endif  // QUIBR_RUN_ENTRY_REWRITE_H_

@@ -23,6 +23,7 @@ struct Walk {
   Platform& platform;
   Output& out;
   const CharModel& model;
+  LetterCaseMapping letters;  // the platform's rules for letters, for /C
   bool separators[256];  // asked for every byte of every new name
   RunCounters counters;
   bool anyNameFound = false;  // "." and ".." count: the pattern did match
@@ -100,7 +101,7 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
     return;
   }
   char result[kNameBufferSize];
-  switch (RewriteEntry(name, walk.options, walk.model, walk.platform, result, out)) {
+  switch (RewriteEntry(name, walk.options, walk.model, walk.letters, result, out)) {
     case EntryDecision::kRewriteFailed:
       Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
       ++counters.failed;
@@ -129,7 +130,7 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
 bool NewNameAgain(void* context, const char* oldName, char* newName) {
   const Walk& walk = *static_cast<const Walk*>(context);
   Output quiet;  // its messages were printed with the entry's own lines
-  return RewriteEntry(oldName, walk.options, walk.model, walk.platform, newName, quiet) == EntryDecision::kRename;
+  return RewriteEntry(oldName, walk.options, walk.model, walk.letters, newName, quiet) == EntryDecision::kRename;
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -236,7 +237,7 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 }  // namespace
 
 int RunRename(const RunOptions& options, Platform& platform, Output& out) {
-  Walk walk{options, platform, out, platform.NameModel(), {}, {}};
+  Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   walk.lineBreaksShown = platform.ReportsShowLineBreaks();
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
