@@ -31,8 +31,8 @@ TEST(NamesInByteOrder, SortsByUnsignedBytesWhereTheFirstEightTieOrEndEarly) {
   ReleaseNameList(list);
 }
 
-// The last names end at the very end of the list's block, so a sort key read
-// past a short name would leave the block (the sanitizer build sees it).
+// The last names end at the very end of the list's block, where fewer than
+// eight bytes are left to build their sort keys from.
 TEST(NamesInByteOrder, ShortNamesAtTheEndOfTheBlock) {
   NameList list;
   const std::string filler(100, 'm');
