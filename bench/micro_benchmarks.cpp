@@ -1,6 +1,8 @@
 // Micro-benchmarks of the per-name work of a run: ReplaceAll, TruncateName
-// and the directory search's pattern match, on typical and worst-case names.
-// Figures are bytes of name per second.
+// and the directory search's pattern match, on typical and worst-case names
+// (figures: bytes of name per second); the sort of a listing's names in byte
+// order, and the printing of the report's two commonest lines (figures:
+// names or lines per second).
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "entry_names.h"
 #include "output/output.h"
 #include "platform/platform_posix.h"
 #include "rewrite/char_model.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
+#include "run/name_list.h"
 
 namespace {
 
@@ -112,6 +116,44 @@ void BM_Match_ManyStarsLongestName(benchmark::State& state) {
 
 }  // namespace
 
+// 100,000 names of the whole-run benchmark's kind, in the order made.
+void BM_NamesInByteOrder(benchmark::State& state) {
+  NameList list;
+  Random random{1};
+  for (int i = 0; i < 100000; ++i) AppendName(list, MakeName(random).c_str(), NameExactness{});
+  for (auto _ : state) {
+    std::unique_ptr<SortedName[]> sorted = NamesInByteOrder(list);
+    benchmark::DoNotOptimize(sorted.get());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * list.count));
+  ReleaseNameList(list);
+}
+
+// Arg 1: to a terminal, where each field is masked.
+void RunPrintLines(benchmark::State& state, const char* format, int fields) {
+  Output out;
+  out.interactive = state.range(0) == 1;
+  out.utf8 = true;
+  Random random{1};
+  std::string names[64];
+  for (std::string& name : names) name = MakeName(random);
+  size_t i = 0;
+  for (auto _ : state) {
+    const std::string& a = names[i++ % 64];
+    if (fields == 2) {
+      Print(out, format, {Text(a.c_str()), Text(names[i % 64].c_str())});
+    } else {
+      Print(out, format, {Text(a.c_str())});
+    }
+    if (out.pending.size() > 60000) out.pending.clear();
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+void BM_Print_RenameLine(benchmark::State& state) { RunPrintLines(state, "%s -> %s\n", 2); }
+void BM_Print_NotRenamedLine(benchmark::State& state) {
+  RunPrintLines(state, "%s does not need to be renamed\n", 1);
+}
+
 BENCHMARK(BM_ReplaceAll_Typical);
 BENCHMARK(BM_ReplaceAll_EveryByteMatches);
 BENCHMARK(BM_ReplaceAll_NearMissAtEveryByte);
@@ -124,5 +166,9 @@ BENCHMARK(BM_TruncateName_ThreeByteCharacters);
 BENCHMARK(BM_Match_Star)->Arg(0)->Arg(1);
 BENCHMARK(BM_Match_Extension)->Arg(0)->Arg(1);
 BENCHMARK(BM_Match_ManyStarsLongestName)->Arg(0)->Arg(1);
+
+BENCHMARK(BM_NamesInByteOrder);
+BENCHMARK(BM_Print_RenameLine)->Arg(0)->Arg(1);
+BENCHMARK(BM_Print_NotRenamedLine)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

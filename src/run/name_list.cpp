@@ -36,10 +36,23 @@ void ReleaseNameList(NameList& list) {
 
 namespace {
 
-uint64_t HeadOf(const char* name) {
-  uint64_t head = 0;
-  for (int i = 0; i < 8 && name[i] != 0; ++i) head |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
-  return head;
+uint64_t FromBigEndian(uint64_t loaded) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return loaded;
+#else
+  return __builtin_bswap64(loaded);
+#endif
+}
+
+// The first eight bytes of `name` (of `length` bytes), big-endian, the bytes
+// from its terminating zero on counted as zeros. One load where the block
+// holds eight bytes from the name's start; a name near the block's end is
+// copied byte by byte so that nothing past the block is read.
+uint64_t HeadOf(const char* name, size_t length, const char* blockEnd) {
+  uint64_t loaded = 0;
+  std::memcpy(&loaded, name, blockEnd - name >= 8 ? 8 : length);
+  uint64_t head = FromBigEndian(loaded);
+  return length >= 8 ? head : head & ~(~uint64_t{0} >> (8 * length));
 }
 
 }  // namespace
@@ -50,8 +63,13 @@ uint64_t HeadOf(const char* name) {
 std::unique_ptr<SortedName[]> NamesInByteOrder(const NameList& list) {
   std::unique_ptr<SortedName[]> sorted(new (std::nothrow) SortedName[list.count]);
   if (sorted == nullptr) return nullptr;
+  const char* blockEnd = list.bytes + list.capacity;
   const char* name = list.bytes;
-  for (size_t i = 0; i < list.count; ++i, name = NextName(name)) sorted[i] = {HeadOf(name), name};
+  for (size_t i = 0; i < list.count; ++i) {
+    size_t length = std::strlen(name);
+    sorted[i] = {HeadOf(name, length, blockEnd), name};
+    name += length + 2;
+  }
   std::sort(sorted.get(), sorted.get() + list.count, [](const SortedName& a, const SortedName& b) {
     if (a.head != b.head) return a.head < b.head;
     return std::strcmp(a.name, b.name) < 0;
