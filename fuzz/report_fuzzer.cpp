@@ -74,13 +74,19 @@ void CheckPrintedReport(const std::vector<std::string>& texts, const ReportRules
   }
   Output out;
   Print(out, LineText(LineKind::kBanner), {Text("1.01")});
+  int noNeed = 0;
   for (size_t i = 0; i < oldNames.size(); ++i) {
     Print(out, LineText(LineKind::kRenamed), {Text(oldNames[i].c_str()), Text(newNames[i].c_str())});
-    if (i % 3 == 1) Print(out, LineText(LineKind::kNoNeed), {Text(oldNames[i].c_str())});
+    if (i % 3 == 1) {
+      Print(out, LineText(LineKind::kNoNeed), {Text(oldNames[i].c_str())});
+      ++noNeed;
+    }
   }
+  // The summary counts the lines as the program does: a reader takes a
+  // report whose lines outnumber their counts for one that was changed.
   Print(out, LineText(LineKind::kSummaryStart));
-  Print(out, LineText(LineKind::kRenamedCount), {Number(1)});
-  Print(out, LineText(LineKind::kNoNeedCount), {Number(0)});
+  Print(out, LineText(LineKind::kRenamedCount), {Number(static_cast<int>(oldNames.size()))});
+  Print(out, LineText(LineKind::kNoNeedCount), {Number(noNeed)});
   Print(out, LineText(LineKind::kFailedCount), {Number(0)});
   std::string text;
   for (char c : out.pending) {
