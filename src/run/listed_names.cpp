@@ -1,5 +1,6 @@
 #include "run/listed_names.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -8,58 +9,62 @@
 
 namespace {
 
-constexpr int kOffsetBits = 48;
+constexpr int kOffsetBits = 47;
 constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+constexpr uint64_t kTouched = uint64_t{1} << kOffsetBits;
+constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched);
 
-uint64_t TagOf(uint64_t hash) { return hash >> kOffsetBits << kOffsetBits; }
+uint64_t TagOf(uint64_t hash) { return hash & kTagMask; }
 
 size_t HomeOf(const ListedNames& names, uint64_t hash) {
   return static_cast<size_t>(hash & (names.slots.size() - 1));
 }
 
-bool KeyAt(const ListedNames& names, uint64_t slot, const std::string& key) {
-  size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
-  size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
-  return length == key.size() && std::memcmp(names.bytes.data() + at + 2, key.data(), length) == 0;
+size_t LengthAt(const ListedNames& names, size_t at) {
+  return static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
 }
 
-// The slot that holds `key`, or the empty one where it would go.
-size_t SlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
+bool KeyAt(const ListedNames& names, uint64_t slot, const char* key, size_t length) {
+  size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
+  return LengthAt(names, at) == length && std::memcmp(names.bytes.data() + at + 2, key, length) == 0;
+}
+
+// The slot that holds the key, or the empty one where it would go.
+size_t SlotOf(const ListedNames& names, const char* key, size_t length, uint64_t hash) {
   size_t slot = HomeOf(names, hash);
   for (; names.slots[slot] != 0; slot = (slot + 1) & (names.slots.size() - 1)) {
-    if ((names.slots[slot] & ~kOffsetMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key)) break;
+    if ((names.slots[slot] & kTagMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key, length)) break;
   }
   return slot;
 }
 
 bool Holds(const ListedNames& names, const std::string& key) {
-  return !names.slots.empty() && names.slots[SlotOf(names, key, HashOfKey(key))] != 0;
+  return !names.slots.empty() && names.slots[SlotOf(names, key.data(), key.size(), HashOfKey(key))] != 0;
 }
 
-void Grow(ListedNames& names) {
-  std::vector<uint64_t> old;
-  old.swap(names.slots);
-  names.slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
-  for (uint64_t slot : old) {
-    if (slot == 0) continue;
-    size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
-    size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
-    std::string key(names.bytes, at + 2, length);
-    names.slots[SlotOf(names, key, HashOfKey(key))] = slot;
-  }
-}
-
+// Appends a key to the listing's bytes; the table is made at the end.
 void Add(ListedNames& names, const std::string& key) {
   if (key.size() > 0xFFFF) return;
-  if ((names.count + 1) * 2 > names.slots.size()) Grow(names);
-  uint64_t hash = HashOfKey(key);
-  size_t slot = SlotOf(names, key, hash);
-  if (names.slots[slot] != 0) return;
-  names.slots[slot] = TagOf(hash) | (names.bytes.size() + 1);
   names.bytes.push_back(static_cast<char>(key.size() & 0xFF));
   names.bytes.push_back(static_cast<char>(key.size() >> 8));
   names.bytes.append(key);
   ++names.count;
+}
+
+// One slot for each key, at least one in two empty; a key given twice (two
+// names the directory takes for one) keeps its first.
+void MakeTable(ListedNames& names) {
+  size_t size = 1024;
+  while (size < names.count * 2) size *= 2;
+  names.slots.assign(size, 0);
+  for (size_t at = 0; at < names.bytes.size();) {
+    size_t length = LengthAt(names, at);
+    const char* key = names.bytes.data() + at + 2;
+    uint64_t hash = HashOfBytes(key, length);
+    size_t slot = SlotOf(names, key, length, hash);
+    if (names.slots[slot] == 0) names.slots[slot] = TagOf(hash) | (at + 1);
+    at += 2 + length;
+  }
 }
 
 bool AnsweredByListing(const ListedNames& names, const char* name) { return names.complete && name[0] != '.'; }
@@ -132,6 +137,8 @@ void ListNames(DirectorySearch& search, ListedNames& names) {
     search.NameKey(name, key);
     Add(names, key);
   }
+  names.bytes.shrink_to_fit();
+  MakeTable(names);
   names.complete = true;
 }
 
@@ -144,4 +151,22 @@ bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, con
   std::string key;
   search.NameKey(name, key);
   return !Holds(names, key);
+}
+
+bool AnswersFor(const ListedNames& names, const char* name) { return AnsweredByListing(names, name); }
+
+size_t ListedSlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
+  if (names.slots.empty()) return SIZE_MAX;
+  return SlotOf(names, key.data(), key.size(), hash);
+}
+
+bool SlotHolds(const ListedNames& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
+
+bool SlotTouched(const ListedNames& names, size_t slot) { return (names.slots[slot] & kTouched) != 0; }
+
+void TouchSlot(ListedNames& names, size_t slot) { names.slots[slot] |= kTouched; }
+
+void MarkTouched(ListedNames& names, const std::string& key) {
+  size_t slot = ListedSlotOf(names, key, HashOfKey(key));
+  if (SlotHolds(names, slot)) names.slots[slot] |= kTouched;
 }

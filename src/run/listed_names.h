@@ -12,9 +12,11 @@
 // own keys (DirectorySearch::NameKey), so that the undo's check of a whole
 // report asks the directory once rather than once a line. The keys lie one
 // after another, each after its two-byte length, and an open-addressing
-// table of 64-bit slots (16 bits of the key's hash, then the key's offset
-// plus one; 0 is empty) finds them: a directory of 100,000 names costs
-// about its names' bytes and 1.6 MB.
+// table of 64-bit slots (16 bits of the key's hash, a bit that says a
+// foreseen rename touched the name, then the key's offset plus one; 0 is
+// empty) finds them. The table is made once the whole listing is read,
+// sized to it: a directory of 100,000 names costs about its names' bytes
+// and 2 MB.
 struct ListedNames {
   std::string bytes;
   std::vector<uint64_t> slots;
@@ -36,5 +38,22 @@ std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, co
 // True when `names` knows that no entry bears `name` (keyed as `search`
 // keys it).
 bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, const char* name);
+
+// True when `names` answers for `name`: the listing was complete and the
+// name is one that a search of every name gives.
+bool AnswersFor(const ListedNames& names, const char* name);
+
+// The slot of `key` (of hash HashOfKey(key)), or the empty one where it
+// would go; SIZE_MAX when `names` has no table.
+size_t ListedSlotOf(const ListedNames& names, const std::string& key, uint64_t hash);
+
+// Whether the slot holds a name, and whether a foreseen rename touched it.
+bool SlotHolds(const ListedNames& names, size_t slot);
+bool SlotTouched(const ListedNames& names, size_t slot);
+
+// Notes that a foreseen rename touched the name of a slot that holds one,
+// or the listed name of `key`, if any.
+void TouchSlot(ListedNames& names, size_t slot);
+void MarkTouched(ListedNames& names, const std::string& key);
 
 #endif  // QUIBR_RUN_LISTED_NAMES_H_

@@ -9,6 +9,7 @@
 
 #include "output/report_lines.h"
 #include "run/foresight.h"
+#include "run/key_hash.h"
 #include "run/listed_names.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
@@ -73,6 +74,11 @@ struct Directories {
   // touched, for the whole check, by the directory's identity.
   std::map<std::string, PredictedMoves> foreseen;
   std::map<std::string, ListedNames> listings;
+  // foresee: those of the open folder, and the keys of the line at hand.
+  PredictedMoves* openMoves = nullptr;
+  ListedNames* openListing = nullptr;
+  std::string newKey;
+  MoveName oldName;
 };
 
 void CloseDeeperThan(Directories& directories, size_t levels) {
@@ -82,6 +88,8 @@ void CloseDeeperThan(Directories& directories, size_t levels) {
 void CloseAll(Directories& directories) {
   directories.foreseeing.reset();
   directories.renamer = nullptr;
+  directories.openMoves = nullptr;
+  directories.openListing = nullptr;
   directories.anyOpen = false;
   CloseDeeperThan(directories, 0);
 }
@@ -131,6 +139,8 @@ DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder)
   if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
   directories.foreseeing.reset();
   directories.renamer = nullptr;
+  directories.openMoves = nullptr;
+  directories.openListing = nullptr;
   directories.absent = false;
   directories.anyOpen = true;
   directories.openFolder = folder;
@@ -166,7 +176,9 @@ DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder)
     directories.renamer = &open.search->Renamer();
     return directories.renamer;
   }
-  directories.foreseeing = ForeseeingRenamer(*open.listed, directories.foreseen[open.identity]);
+  directories.openMoves = &directories.foreseen[open.identity];
+  directories.openListing = &directories.listings[open.identity];
+  directories.foreseeing = ForeseeingRenamer(*open.listed, *directories.openMoves);
   directories.renamer = directories.foreseeing.get();
   return directories.renamer;
 }
@@ -236,11 +248,49 @@ Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** r
 
 // Foresees the rename of one reading that fits, or that does not fit (the
 // rename a misfit would try, so that it is shown as it would fail).
-void ForeseeReading(Undo& undo, DirectoryRenamer* renamer, const LineSplit& split, LinePlan& plan) {
+// A foreseen rename marks both its names touched in the folder's listing.
+void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* renamer, const LineSplit& split,
+                    LinePlan& plan) {
   RenameResult result;
   if (renamer != nullptr) result = renamer->Rename(split.newName.c_str(), split.oldName.c_str());
   if (result.kind == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
   plan.foreseen = result.kind;
+  if (result.kind == RenameOutcome::kDone && directories.openListing != nullptr) {
+    const DirectorySearch& search = *directories.chain.back().search;
+    search.NameKey(split.newName.c_str(), directories.newKey);
+    MarkTouched(*directories.openListing, directories.newKey);
+    search.NameKey(split.oldName.c_str(), directories.newKey);
+    MarkTouched(*directories.openListing, directories.newKey);
+  }
+}
+
+// The commonest line, answered from the folder's listing alone: its new
+// name is listed and no foreseen rename touched it, its old name is not
+// listed, and no foreseen rename went to it. It fits, and its rename is
+// foreseen with one look-up of the moves, the one that finds the move's
+// slot. Each name is keyed once. False for any other line, which the model
+// answers in full.
+bool ForeseenFromListing(Undo& undo, Directories& directories, const LineSplit& split, LinePlan& plan) {
+  if (RenamerOf(directories, split.folder) == nullptr || directories.openListing == nullptr) return false;
+  ListedNames& names = *directories.openListing;
+  const char* newName = split.newName.c_str();
+  const char* oldName = split.oldName.c_str();
+  if (!AnswersFor(names, newName) || !AnswersFor(names, oldName)) return false;
+  Level& open = directories.chain.back();
+  open.search->NameKey(newName, directories.newKey);
+  size_t newSlot = ListedSlotOf(names, directories.newKey, HashOfKey(directories.newKey));
+  if (!SlotHolds(names, newSlot) || SlotTouched(names, newSlot)) return false;
+  KeyOfName(*directories.openMoves, *open.listed, oldName, directories.oldName);
+  if (SlotHolds(names, ListedSlotOf(names, directories.oldName.key, directories.oldName.hash))) return false;
+  RenameOutcome outcome = RenameOutcome::kFailed;
+  if (!ForeseeMoveOfListed(*open.listed, *directories.openMoves, newName, oldName, directories.oldName, &outcome)) {
+    return false;
+  }
+  plan.plan = Plan::kRename;
+  plan.foreseen = outcome;
+  if (outcome == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
+  if (outcome == RenameOutcome::kDone) TouchSlot(names, newSlot);
+  return true;
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -253,13 +303,14 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   if (text.arrow != kSeveralSplits) {
     const LineSplit& split = ReadingOf(undo, line, 0);
     if (!MayTouch(undo, split)) return;
+    if (ForeseenFromListing(undo, directories, split, plan)) return;
     Fit fit = FitOf(directories, split, &renamer);
     if (fit == Fit::kUndone) {
       plan.plan = Plan::kNoNeed;
       return;
     }
     plan.plan = fit == Fit::kFits ? Plan::kRename : Plan::kMisfit;
-    ForeseeReading(undo, renamer, split, plan);
+    ForeseeReading(undo, directories, renamer, split, plan);
     return;
   }
   ReadingOf(undo, line, 0);
@@ -285,7 +336,7 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
     LineSplit split = undo.splits[fits];
     plan.plan = Plan::kRename;
     plan.split = fits;
-    ForeseeReading(undo, RenamerOf(directories, split.folder), split, plan);
+    ForeseeReading(undo, directories, RenamerOf(directories, split.folder), split, plan);
     return;
   }
   if (fitting == 0 && undone == 1) {
@@ -372,7 +423,7 @@ int NotHandled(Undo& undo, size_t left) {
 // Foresees every line, the last first, as the undo would rename it, and
 // counts those that do not fit. False when it was stopped or memory ran out.
 bool CheckReport(Undo& undo) {
-  Directories directories{undo.platform, undo.target, undo.rules, true, false, {}, {}, false, nullptr, {}, {}, {}};
+  Directories directories{undo.platform, undo.target, undo.rules, true, false, {}, {}, false, nullptr, {}, {}, {}, nullptr, nullptr, {}, {}};
   undo.plans.assign(undo.lines.size(), LinePlan());
   for (size_t left = undo.lines.size(); left > 0; --left) {
     if (undo.platform.StopRequested() || undo.outOfMemory) break;
@@ -446,7 +497,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     PrintSummary(out, undo.counters);
     return 0;
   }
-  Directories directories{platform, target, rules, false, false, {}, {}, false, nullptr, {}, {}, {}};
+  Directories directories{platform, target, rules, false, false, {}, {}, false, nullptr, {}, {}, {}, nullptr, nullptr, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
