@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,13 +21,19 @@ size_t HomeOf(const ListedNames& names, uint64_t hash) {
   return static_cast<size_t>(hash & (names.slots.size() - 1));
 }
 
-size_t LengthAt(const ListedNames& names, size_t at) {
-  return static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
+constexpr int kBlockBits = 18;
+constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+
+// The key at `at` (a block and an offset in it) after its two-byte length.
+const unsigned char* EntryAt(const ListedNames& names, size_t at) {
+  return reinterpret_cast<const unsigned char*>(names.blocks[at >> kBlockBits].get() + (at & (kBlockSize - 1)));
 }
 
+size_t LengthOf(const unsigned char* entry) { return entry[0] | static_cast<size_t>(entry[1]) << 8; }
+
 bool KeyAt(const ListedNames& names, uint64_t slot, const char* key, size_t length) {
-  size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
-  return LengthAt(names, at) == length && std::memcmp(names.bytes.data() + at + 2, key, length) == 0;
+  const unsigned char* entry = EntryAt(names, static_cast<size_t>((slot & kOffsetMask) - 1));
+  return LengthOf(entry) == length && std::memcmp(entry + 2, key, length) == 0;
 }
 
 // The slot that holds the key, or the empty one where it would go.
@@ -44,10 +51,16 @@ bool Holds(const ListedNames& names, const std::string& key) {
 
 // Appends a key to the listing's bytes; the table is made at the end.
 void Add(ListedNames& names, const std::string& key) {
-  if (key.size() > 0xFFFF) return;
-  names.bytes.push_back(static_cast<char>(key.size() & 0xFF));
-  names.bytes.push_back(static_cast<char>(key.size() >> 8));
-  names.bytes.append(key);
+  if (key.size() + 2 > kBlockSize) return;
+  if (names.blocks.empty() || kBlockSize - names.used.back() < key.size() + 2) {
+    names.blocks.emplace_back(new char[kBlockSize]);
+    names.used.push_back(0);
+  }
+  char* entry = names.blocks.back().get() + names.used.back();
+  entry[0] = static_cast<char>(key.size() & 0xFF);
+  entry[1] = static_cast<char>(key.size() >> 8);
+  std::memcpy(entry + 2, key.data(), key.size());
+  names.used.back() += key.size() + 2;
   ++names.count;
 }
 
@@ -57,13 +70,17 @@ void MakeTable(ListedNames& names) {
   size_t size = 1024;
   while (size < names.count * 2) size *= 2;
   names.slots.assign(size, 0);
-  for (size_t at = 0; at < names.bytes.size();) {
-    size_t length = LengthAt(names, at);
-    const char* key = names.bytes.data() + at + 2;
-    uint64_t hash = HashOfBytes(key, length);
-    size_t slot = SlotOf(names, key, length, hash);
-    if (names.slots[slot] == 0) names.slots[slot] = TagOf(hash) | (at + 1);
-    at += 2 + length;
+  for (size_t block = 0; block < names.blocks.size(); ++block) {
+    for (size_t offset = 0; offset < names.used[block];) {
+      size_t at = block << kBlockBits | offset;
+      const unsigned char* entry = EntryAt(names, at);
+      size_t length = LengthOf(entry);
+      const char* key = reinterpret_cast<const char*>(entry + 2);
+      uint64_t hash = HashOfBytes(key, length);
+      size_t slot = SlotOf(names, key, length, hash);
+      if (names.slots[slot] == 0) names.slots[slot] = TagOf(hash) | (at + 1);
+      offset += 2 + length;
+    }
   }
 }
 
@@ -137,7 +154,6 @@ void ListNames(DirectorySearch& search, ListedNames& names) {
     search.NameKey(name, key);
     Add(names, key);
   }
-  names.bytes.shrink_to_fit();
   MakeTable(names);
   names.complete = true;
 }

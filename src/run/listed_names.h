@@ -11,14 +11,17 @@
 // The names of one directory as one listing found them, by the directory's
 // own keys (DirectorySearch::NameKey), so that the undo's check of a whole
 // report asks the directory once rather than once a line. The keys lie one
-// after another, each after its two-byte length, and an open-addressing
+// after another, each after its two-byte length, in blocks of 256 KiB (so
+// that no copy is made as they grow; a key that does not fit the rest of a
+// block begins the next), and an open-addressing
 // table of 64-bit slots (16 bits of the key's hash, a bit that says a
-// foreseen rename touched the name, then the key's offset plus one; 0 is
-// empty) finds them. The table is made once the whole listing is read,
+// foreseen rename touched the name, then the key's place plus one: 18 bits
+// of offset in its block, the rest the block; 0 is empty) finds them. The table is made once the whole listing is read,
 // sized to it: a directory of 100,000 names costs about its names' bytes
 // and 2 MB.
 struct ListedNames {
-  std::string bytes;
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<size_t> used;  // bytes of each block
   std::vector<uint64_t> slots;
   size_t count = 0;
   bool complete = false;  // every entry the listing can give was read
