@@ -570,6 +570,8 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     case ReportReading::kRead:
       break;
   }
+  // Held through the check and the renames: no room for lines to come.
+  lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
   Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
