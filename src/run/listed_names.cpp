@@ -17,7 +17,7 @@ constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched);
 
 uint64_t TagOf(uint64_t hash) { return hash & kTagMask; }
 
-size_t HomeOf(const ListedNames& names, uint64_t hash) {
+size_t HomeOf(const ListedKeys& names, uint64_t hash) {
   return static_cast<size_t>(hash & (names.slots.size() - 1));
 }
 
@@ -25,19 +25,19 @@ constexpr int kBlockBits = 18;
 constexpr size_t kBlockSize = size_t{1} << kBlockBits;
 
 // The key at `at` (a block and an offset in it) after its two-byte length.
-const unsigned char* EntryAt(const ListedNames& names, size_t at) {
+const unsigned char* EntryAt(const ListedKeys& names, size_t at) {
   return reinterpret_cast<const unsigned char*>(names.blocks[at >> kBlockBits].get() + (at & (kBlockSize - 1)));
 }
 
 size_t LengthOf(const unsigned char* entry) { return entry[0] | static_cast<size_t>(entry[1]) << 8; }
 
-bool KeyAt(const ListedNames& names, uint64_t slot, const char* key, size_t length) {
+bool KeyAt(const ListedKeys& names, uint64_t slot, const char* key, size_t length) {
   const unsigned char* entry = EntryAt(names, static_cast<size_t>((slot & kOffsetMask) - 1));
   return LengthOf(entry) == length && std::memcmp(entry + 2, key, length) == 0;
 }
 
 // The slot that holds the key, or the empty one where it would go.
-size_t SlotOf(const ListedNames& names, const char* key, size_t length, uint64_t hash) {
+size_t SlotOf(const ListedKeys& names, const char* key, size_t length, uint64_t hash) {
   size_t slot = HomeOf(names, hash);
   for (; names.slots[slot] != 0; slot = (slot + 1) & (names.slots.size() - 1)) {
     if ((names.slots[slot] & kTagMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key, length)) break;
@@ -45,12 +45,12 @@ size_t SlotOf(const ListedNames& names, const char* key, size_t length, uint64_t
   return slot;
 }
 
-bool Holds(const ListedNames& names, const std::string& key) {
+bool Holds(const ListedKeys& names, const std::string& key) {
   return !names.slots.empty() && names.slots[SlotOf(names, key.data(), key.size(), HashOfKey(key))] != 0;
 }
 
 // Appends a key to the listing's bytes; the table is made at the end.
-void Add(ListedNames& names, const std::string& key) {
+void Add(ListedKeys& names, const std::string& key) {
   if (key.size() + 2 > kBlockSize) return;
   if (names.blocks.empty() || kBlockSize - names.used.back() < key.size() + 2) {
     names.blocks.emplace_back(new char[kBlockSize]);
@@ -66,7 +66,7 @@ void Add(ListedNames& names, const std::string& key) {
 
 // One slot for each key, at least one in two empty; a key given twice (two
 // names the directory takes for one) keeps its first.
-void MakeTable(ListedNames& names) {
+void MakeTable(ListedKeys& names) {
   size_t size = 1024;
   while (size < names.count * 2) size *= 2;
   names.slots.assign(size, 0);
@@ -84,11 +84,11 @@ void MakeTable(ListedNames& names) {
   }
 }
 
-bool AnsweredByListing(const ListedNames& names, const char* name) { return names.complete && name[0] != '.'; }
+bool AnsweredByListing(const ListedKeys& names, const char* name) { return names.complete && name[0] != '.'; }
 
 class ListedRenamer : public DirectoryRenamer {
  public:
-  ListedRenamer(const DirectorySearch& search, DirectoryRenamer& disk, const ListedNames& names)
+  ListedRenamer(const DirectorySearch& search, DirectoryRenamer& disk, const ListedKeys& names)
       : search_(search), disk_(disk), names_(names) {}
 
   RenameResult Rename(const char* from, const char* to) override { return disk_.Rename(from, to); }
@@ -113,13 +113,13 @@ class ListedRenamer : public DirectoryRenamer {
  private:
   const DirectorySearch& search_;
   DirectoryRenamer& disk_;
-  const ListedNames& names_;
+  const ListedKeys& names_;
   std::string key_;
 };
 
 class ListedSearch : public DirectorySearch {
  public:
-  ListedSearch(DirectorySearch& search, const ListedNames& names)
+  ListedSearch(DirectorySearch& search, const ListedKeys& names)
       : search_(search), renamer_(search, search.Renamer(), names) {}
 
   bool NextName(char* name, size_t capacity) override { return search_.NextName(name, capacity); }
@@ -146,7 +146,7 @@ class ListedSearch : public DirectorySearch {
 
 }  // namespace
 
-void ListNames(DirectorySearch& search, ListedNames& names) {
+void ListNames(DirectorySearch& search, ListedKeys& names) {
   char name[kNameBufferSize];
   std::string key;
   while (search.NextName(name, sizeof name)) {
@@ -158,31 +158,31 @@ void ListNames(DirectorySearch& search, ListedNames& names) {
   names.complete = true;
 }
 
-std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedNames& names) {
+std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedKeys& names) {
   return std::unique_ptr<DirectorySearch>(new ListedSearch(search, names));
 }
 
-bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, const char* name) {
+bool ListedAsAbsent(const DirectorySearch& search, const ListedKeys& names, const char* name) {
   if (!AnsweredByListing(names, name)) return false;
   std::string key;
   search.NameKey(name, key);
   return !Holds(names, key);
 }
 
-bool AnswersFor(const ListedNames& names, const char* name) { return AnsweredByListing(names, name); }
+bool AnswersFor(const ListedKeys& names, const char* name) { return AnsweredByListing(names, name); }
 
-size_t ListedSlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
+size_t ListedSlotOf(const ListedKeys& names, const std::string& key, uint64_t hash) {
   if (names.slots.empty()) return SIZE_MAX;
   return SlotOf(names, key.data(), key.size(), hash);
 }
 
-bool SlotHolds(const ListedNames& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
+bool SlotHolds(const ListedKeys& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
 
-bool SlotTouched(const ListedNames& names, size_t slot) { return (names.slots[slot] & kTouched) != 0; }
+bool SlotTouched(const ListedKeys& names, size_t slot) { return (names.slots[slot] & kTouched) != 0; }
 
-void TouchSlot(ListedNames& names, size_t slot) { names.slots[slot] |= kTouched; }
+void TouchSlot(ListedKeys& names, size_t slot) { names.slots[slot] |= kTouched; }
 
-void MarkTouched(ListedNames& names, const std::string& key) {
+void MarkTouched(ListedKeys& names, const std::string& key) {
   size_t slot = ListedSlotOf(names, key, HashOfKey(key));
   if (SlotHolds(names, slot)) names.slots[slot] |= kTouched;
 }

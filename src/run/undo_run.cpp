@@ -91,11 +91,11 @@ struct Directories {
   // The foreseen renames and the listing of each directory the check has
   // touched, for the whole check, by the directory's identity.
   std::map<std::string, PredictedMoves> foreseen;
-  std::map<std::string, ListedNames> listings;
+  std::map<std::string, ListedKeys> listings;
   std::map<std::string, PendingMoves> pending;
   // foresee: those of the open folder, and the keys of the line at hand.
   PredictedMoves* openMoves = nullptr;
-  ListedNames* openListing = nullptr;
+  ListedKeys* openListing = nullptr;
   PendingMoves* openPending = nullptr;
   bool outOfMemory = false;  // a store of moves could not grow
   std::string newKey;
@@ -121,7 +121,7 @@ void CloseAll(Directories& directories) {
 void Push(Directories& directories, std::string part, std::string identity, std::unique_ptr<DirectorySearch> search) {
   Level level{std::move(part), std::move(identity), std::move(search), nullptr};
   if (directories.foresee) {
-    ListedNames& names = directories.listings[level.identity];
+    ListedKeys& names = directories.listings[level.identity];
     if (!names.complete) ListNames(*level.search, names);
     level.listed = AnsweredFromListing(*level.search, names);
   }
@@ -360,7 +360,7 @@ void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* rena
 // answers in full.
 bool ForeseenFromListing(Undo& undo, Directories& directories, size_t line, const LineSplit& split, LinePlan& plan) {
   if (RenamerOf(directories, split.folder) == nullptr || directories.openListing == nullptr) return false;
-  ListedNames& names = *directories.openListing;
+  ListedKeys& names = *directories.openListing;
   const char* newName = split.newName.c_str();
   const char* oldName = split.oldName.c_str();
   if (!AnswersFor(names, newName) || !AnswersFor(names, oldName)) return false;
