@@ -51,7 +51,7 @@ bool Holds(const ListedKeys& names, const std::string& key) {
 
 // Appends a key to the listing's bytes; the table is made at the end.
 void Add(ListedKeys& names, const std::string& key) {
-  if (key.size() + 2 > kBlockSize) return;
+  if (key.size() > 0xFFFF) return;  // its length would not fit its two bytes
   if (names.blocks.empty() || kBlockSize - names.used.back() < key.size() + 2) {
     names.blocks.emplace_back(new char[kBlockSize]);
     names.used.push_back(0);
