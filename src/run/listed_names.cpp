@@ -17,8 +17,9 @@ constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched);
 
 uint64_t TagOf(uint64_t hash) { return hash & kTagMask; }
 
+// The hash's low half scaled to the table, whatever its size.
 size_t HomeOf(const ListedKeys& names, uint64_t hash) {
-  return static_cast<size_t>(hash & (names.slots.size() - 1));
+  return static_cast<size_t>(((hash & 0xFFFFFFFFu) * names.slots.size()) >> 32);
 }
 
 constexpr int kBlockBits = 18;
@@ -39,7 +40,7 @@ bool KeyAt(const ListedKeys& names, uint64_t slot, const char* key, size_t lengt
 // The slot that holds the key, or the empty one where it would go.
 size_t SlotOf(const ListedKeys& names, const char* key, size_t length, uint64_t hash) {
   size_t slot = HomeOf(names, hash);
-  for (; names.slots[slot] != 0; slot = (slot + 1) & (names.slots.size() - 1)) {
+  for (; names.slots[slot] != 0; slot = slot + 1 == names.slots.size() ? 0 : slot + 1) {
     if ((names.slots[slot] & kTagMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key, length)) break;
   }
   return slot;
@@ -64,12 +65,10 @@ void Add(ListedKeys& names, const std::string& key) {
   ++names.count;
 }
 
-// One slot for each key, at least one in two empty; a key given twice (two
-// names the directory takes for one) keeps its first.
+// One slot for each key, at least one in three empty; a key given twice
+// (two names the directory takes for one) keeps its first.
 void MakeTable(ListedKeys& names) {
-  size_t size = 1024;
-  while (size < names.count * 2) size *= 2;
-  names.slots.assign(size, 0);
+  names.slots.assign(names.count + names.count / 2 + 1024, 0);
   for (size_t block = 0; block < names.blocks.size(); ++block) {
     for (size_t offset = 0; offset < names.used[block];) {
       size_t at = block << kBlockBits | offset;

@@ -18,7 +18,7 @@
 // foreseen rename touched the name, then the key's place plus one: 18 bits
 // of offset in its block, the rest the block; 0 is empty) finds them. The table is made once the whole listing is read,
 // sized to it: a directory of 100,000 names costs about its names' bytes
-// and 2 MB.
+// and 1.2 MB.
 struct ListedKeys {
   std::vector<std::unique_ptr<char[]>> blocks;
   std::vector<size_t> used;  // bytes of each block
