@@ -95,3 +95,20 @@ bool ForeseenOnDisk(PredictedMoves& moves, const DirectorySearch& listing, const
   onDisk = state.onDisk;
   return state.present;
 }
+
+bool ForeseeMoveOfListed(DirectorySearch& listing, PredictedMoves& moves, const char* from, const char* to,
+                         MoveName& toName, RenameOutcome* outcome) {
+  NameState state;
+  if (!LookUpName(moves, listing, toName, true, state)) {
+    *outcome = RenameOutcome::kNotForeseen;
+    return true;
+  }
+  if (state.touched) return false;
+  if (!listing.Renamer().MayRename(from, to)) {
+    *outcome = RenameOutcome::kRefused;
+    return true;
+  }
+  std::string fromOnDisk(from);
+  *outcome = RecordMove(moves, listing, from, fromOnDisk, to, toName) ? RenameOutcome::kDone : RenameOutcome::kNotForeseen;
+  return true;
+}

@@ -25,4 +25,15 @@ std::unique_ptr<DirectoryRenamer> ForeseeingRenamer(DirectorySearch& listing, Pr
 // foreseen rename took it away, or memory ran out.
 bool ForeseenOnDisk(PredictedMoves& moves, const DirectorySearch& listing, const char* name, std::string& onDisk);
 
+// The model's rename of `from` to `to` where the caller knows, from the
+// directory's listing, that an entry bore `from` and none bore `to` before
+// any foreseen rename, and that no foreseen rename touched `from`: `to` is
+// then asked of the moves alone, in the look-up that finds its slot for
+// the move. `toName` is `to`'s key (KeyOfName). False when a foreseen
+// rename touched `to`: then nothing is recorded and the rename is the
+// model's own (ForeseeingRenamer); else `*outcome` is what the model's
+// rename would give.
+bool ForeseeMoveOfListed(DirectorySearch& listing, PredictedMoves& moves, const char* from, const char* to,
+                         MoveName& toName, RenameOutcome* outcome);
+
 #endif  // QUIBR_RUN_FORESIGHT_H_

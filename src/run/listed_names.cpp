@@ -1,6 +1,8 @@
 #include "run/listed_names.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -8,65 +10,84 @@
 
 namespace {
 
-constexpr int kOffsetBits = 48;
+constexpr int kOffsetBits = 47;
 constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+constexpr uint64_t kTouched = uint64_t{1} << kOffsetBits;
+constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched);
 
-uint64_t TagOf(uint64_t hash) { return hash >> kOffsetBits << kOffsetBits; }
+uint64_t TagOf(uint64_t hash) { return hash & kTagMask; }
 
-size_t HomeOf(const ListedNames& names, uint64_t hash) {
-  return static_cast<size_t>(hash & (names.slots.size() - 1));
+// The hash's low half scaled to the table, whatever its size.
+size_t HomeOf(const ListedKeys& names, uint64_t hash) {
+  return static_cast<size_t>(((hash & 0xFFFFFFFFu) * names.slots.size()) >> 32);
 }
 
-bool KeyAt(const ListedNames& names, uint64_t slot, const std::string& key) {
-  size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
-  size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
-  return length == key.size() && std::memcmp(names.bytes.data() + at + 2, key.data(), length) == 0;
+constexpr int kBlockBits = 18;
+constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+
+// The key at `at` (a block and an offset in it) after its two-byte length.
+const unsigned char* EntryAt(const ListedKeys& names, size_t at) {
+  return reinterpret_cast<const unsigned char*>(names.blocks[at >> kBlockBits].get() + (at & (kBlockSize - 1)));
 }
 
-// The slot that holds `key`, or the empty one where it would go.
-size_t SlotOf(const ListedNames& names, const std::string& key, uint64_t hash) {
+size_t LengthOf(const unsigned char* entry) { return entry[0] | static_cast<size_t>(entry[1]) << 8; }
+
+bool KeyAt(const ListedKeys& names, uint64_t slot, const char* key, size_t length) {
+  const unsigned char* entry = EntryAt(names, static_cast<size_t>((slot & kOffsetMask) - 1));
+  return LengthOf(entry) == length && std::memcmp(entry + 2, key, length) == 0;
+}
+
+// The slot that holds the key, or the empty one where it would go.
+size_t SlotOf(const ListedKeys& names, const char* key, size_t length, uint64_t hash) {
   size_t slot = HomeOf(names, hash);
-  for (; names.slots[slot] != 0; slot = (slot + 1) & (names.slots.size() - 1)) {
-    if ((names.slots[slot] & ~kOffsetMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key)) break;
+  for (; names.slots[slot] != 0; slot = slot + 1 == names.slots.size() ? 0 : slot + 1) {
+    if ((names.slots[slot] & kTagMask) == TagOf(hash) && KeyAt(names, names.slots[slot], key, length)) break;
   }
   return slot;
 }
 
-bool Holds(const ListedNames& names, const std::string& key) {
-  return !names.slots.empty() && names.slots[SlotOf(names, key, HashOfKey(key))] != 0;
+bool Holds(const ListedKeys& names, const std::string& key) {
+  return !names.slots.empty() && names.slots[SlotOf(names, key.data(), key.size(), HashOfKey(key))] != 0;
 }
 
-void Grow(ListedNames& names) {
-  std::vector<uint64_t> old;
-  old.swap(names.slots);
-  names.slots.assign(old.empty() ? 1024 : old.size() * 2, 0);
-  for (uint64_t slot : old) {
-    if (slot == 0) continue;
-    size_t at = static_cast<size_t>((slot & kOffsetMask) - 1);
-    size_t length = static_cast<unsigned char>(names.bytes[at]) | static_cast<size_t>(static_cast<unsigned char>(names.bytes[at + 1])) << 8;
-    std::string key(names.bytes, at + 2, length);
-    names.slots[SlotOf(names, key, HashOfKey(key))] = slot;
+// Appends a key to the listing's bytes; the table is made at the end.
+void Add(ListedKeys& names, const std::string& key) {
+  if (key.size() > 0xFFFF) return;  // its length would not fit its two bytes
+  if (names.blocks.empty() || kBlockSize - names.used.back() < key.size() + 2) {
+    names.blocks.emplace_back(new char[kBlockSize]);
+    names.used.push_back(0);
   }
-}
-
-void Add(ListedNames& names, const std::string& key) {
-  if (key.size() > 0xFFFF) return;
-  if ((names.count + 1) * 2 > names.slots.size()) Grow(names);
-  uint64_t hash = HashOfKey(key);
-  size_t slot = SlotOf(names, key, hash);
-  if (names.slots[slot] != 0) return;
-  names.slots[slot] = TagOf(hash) | (names.bytes.size() + 1);
-  names.bytes.push_back(static_cast<char>(key.size() & 0xFF));
-  names.bytes.push_back(static_cast<char>(key.size() >> 8));
-  names.bytes.append(key);
+  char* entry = names.blocks.back().get() + names.used.back();
+  entry[0] = static_cast<char>(key.size() & 0xFF);
+  entry[1] = static_cast<char>(key.size() >> 8);
+  std::memcpy(entry + 2, key.data(), key.size());
+  names.used.back() += key.size() + 2;
   ++names.count;
 }
 
-bool AnsweredByListing(const ListedNames& names, const char* name) { return names.complete && name[0] != '.'; }
+// One slot for each key, at least one in three empty; a key given twice
+// (two names the directory takes for one) keeps its first.
+void MakeTable(ListedKeys& names) {
+  names.slots.assign(names.count + names.count / 2 + 1024, 0);
+  for (size_t block = 0; block < names.blocks.size(); ++block) {
+    for (size_t offset = 0; offset < names.used[block];) {
+      size_t at = block << kBlockBits | offset;
+      const unsigned char* entry = EntryAt(names, at);
+      size_t length = LengthOf(entry);
+      const char* key = reinterpret_cast<const char*>(entry + 2);
+      uint64_t hash = HashOfBytes(key, length);
+      size_t slot = SlotOf(names, key, length, hash);
+      if (names.slots[slot] == 0) names.slots[slot] = TagOf(hash) | (at + 1);
+      offset += 2 + length;
+    }
+  }
+}
+
+bool AnsweredByListing(const ListedKeys& names, const char* name) { return names.complete && name[0] != '.'; }
 
 class ListedRenamer : public DirectoryRenamer {
  public:
-  ListedRenamer(const DirectorySearch& search, DirectoryRenamer& disk, const ListedNames& names)
+  ListedRenamer(const DirectorySearch& search, DirectoryRenamer& disk, const ListedKeys& names)
       : search_(search), disk_(disk), names_(names) {}
 
   RenameResult Rename(const char* from, const char* to) override { return disk_.Rename(from, to); }
@@ -91,13 +112,13 @@ class ListedRenamer : public DirectoryRenamer {
  private:
   const DirectorySearch& search_;
   DirectoryRenamer& disk_;
-  const ListedNames& names_;
+  const ListedKeys& names_;
   std::string key_;
 };
 
 class ListedSearch : public DirectorySearch {
  public:
-  ListedSearch(DirectorySearch& search, const ListedNames& names)
+  ListedSearch(DirectorySearch& search, const ListedKeys& names)
       : search_(search), renamer_(search, search.Renamer(), names) {}
 
   bool NextName(char* name, size_t capacity) override { return search_.NextName(name, capacity); }
@@ -124,7 +145,7 @@ class ListedSearch : public DirectorySearch {
 
 }  // namespace
 
-void ListNames(DirectorySearch& search, ListedNames& names) {
+void ListNames(DirectorySearch& search, ListedKeys& names) {
   char name[kNameBufferSize];
   std::string key;
   while (search.NextName(name, sizeof name)) {
@@ -132,16 +153,35 @@ void ListNames(DirectorySearch& search, ListedNames& names) {
     search.NameKey(name, key);
     Add(names, key);
   }
+  MakeTable(names);
   names.complete = true;
 }
 
-std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedNames& names) {
+std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedKeys& names) {
   return std::unique_ptr<DirectorySearch>(new ListedSearch(search, names));
 }
 
-bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, const char* name) {
+bool ListedAsAbsent(const DirectorySearch& search, const ListedKeys& names, const char* name) {
   if (!AnsweredByListing(names, name)) return false;
   std::string key;
   search.NameKey(name, key);
   return !Holds(names, key);
+}
+
+bool AnswersFor(const ListedKeys& names, const char* name) { return AnsweredByListing(names, name); }
+
+size_t ListedSlotOf(const ListedKeys& names, const std::string& key, uint64_t hash) {
+  if (names.slots.empty()) return SIZE_MAX;
+  return SlotOf(names, key.data(), key.size(), hash);
+}
+
+bool SlotHolds(const ListedKeys& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
+
+bool SlotTouched(const ListedKeys& names, size_t slot) { return (names.slots[slot] & kTouched) != 0; }
+
+void TouchSlot(ListedKeys& names, size_t slot) { names.slots[slot] |= kTouched; }
+
+void MarkTouched(ListedKeys& names, const std::string& key) {
+  size_t slot = ListedSlotOf(names, key, HashOfKey(key));
+  if (SlotHolds(names, slot)) names.slots[slot] |= kTouched;
 }

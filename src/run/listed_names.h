@@ -11,12 +11,17 @@
 // The names of one directory as one listing found them, by the directory's
 // own keys (DirectorySearch::NameKey), so that the undo's check of a whole
 // report asks the directory once rather than once a line. The keys lie one
-// after another, each after its two-byte length, and an open-addressing
-// table of 64-bit slots (16 bits of the key's hash, then the key's offset
-// plus one; 0 is empty) finds them: a directory of 100,000 names costs
-// about its names' bytes and 1.6 MB.
-struct ListedNames {
-  std::string bytes;
+// after another, each after its two-byte length, in blocks of 256 KiB (so
+// that no copy is made as they grow; a key that does not fit the rest of a
+// block begins the next), and an open-addressing
+// table of 64-bit slots (16 bits of the key's hash, a bit that says a
+// foreseen rename touched the name, then the key's place plus one: 18 bits
+// of offset in its block, the rest the block; 0 is empty) finds them. The table is made once the whole listing is read,
+// sized to it: a directory of 100,000 names costs about its names' bytes
+// and 1.2 MB.
+struct ListedKeys {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<size_t> used;  // bytes of each block
   std::vector<uint64_t> slots;
   size_t count = 0;
   bool complete = false;  // every entry the listing can give was read
@@ -25,16 +30,33 @@ struct ListedNames {
 // Reads the names that `search` gives (a search of every name, "*") into
 // `names`. A name that begins with "." is none that such a search gives,
 // and a name that is not exact names no entry by its text: neither is kept.
-void ListNames(DirectorySearch& search, ListedNames& names);
+void ListNames(DirectorySearch& search, ListedKeys& names);
 
 // `search` as a listing whose renamer answers whether an entry exists from
 // `names` (the directory itself for a name that begins with ".", or when
 // the listing was not complete) and hands every other question and every
 // rename to the directory's own renamer. Both outlive it.
-std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedNames& names);
+std::unique_ptr<DirectorySearch> AnsweredFromListing(DirectorySearch& search, const ListedKeys& names);
 
 // True when `names` knows that no entry bears `name` (keyed as `search`
 // keys it).
-bool ListedAsAbsent(const DirectorySearch& search, const ListedNames& names, const char* name);
+bool ListedAsAbsent(const DirectorySearch& search, const ListedKeys& names, const char* name);
+
+// True when `names` answers for `name`: the listing was complete and the
+// name is one that a search of every name gives.
+bool AnswersFor(const ListedKeys& names, const char* name);
+
+// The slot of `key` (of hash HashOfKey(key)), or the empty one where it
+// would go; SIZE_MAX when `names` has no table.
+size_t ListedSlotOf(const ListedKeys& names, const std::string& key, uint64_t hash);
+
+// Whether the slot holds a name, and whether a foreseen rename touched it.
+bool SlotHolds(const ListedKeys& names, size_t slot);
+bool SlotTouched(const ListedKeys& names, size_t slot);
+
+// Notes that a foreseen rename touched the name of a slot that holds one,
+// or the listed name of `key`, if any.
+void TouchSlot(ListedKeys& names, size_t slot);
+void MarkTouched(ListedKeys& names, const std::string& key);
 
 #endif  // QUIBR_RUN_LISTED_NAMES_H_

@@ -1,5 +1,6 @@
 #include "run/undo_run.h"
 
+#include <cstdint>
 #include <map>
 #include <new>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "output/report_lines.h"
 #include "run/foresight.h"
+#include "run/key_hash.h"
 #include "run/listed_names.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
@@ -58,7 +60,24 @@ struct Level {
   std::unique_ptr<DirectorySearch> listed;  // foresee: `search` answered from its listing
 };
 
+// The renames that a folder's check foresaw from its listing alone
+// (ForeseenFromListing) and has not yet put in the folder's store of moves:
+// each the line's new name, listed and touched by no earlier rename, to its
+// old name, neither listed nor taken by an earlier rename. They are put in
+// the store, in the order foreseen, the first time a question needs the
+// store (Replay); till then the set of the old names' key hashes tells
+// that no earlier one went to a line's old name. A hash found there may be
+// another name's: the store is then made and asked.
+struct PendingMoves {
+  std::vector<uint32_t> lines;
+  std::vector<uint64_t> oldHashes;  // open addressing, 0 empty
+  size_t count = 0;
+  bool replayed = false;  // the store holds every move from here on
+};
+
 struct Directories {
+  const std::string& report;
+  const std::vector<RenameLine>& lines;
   Platform& platform;
   const Target& target;
   const ReportRules& rules;
@@ -72,7 +91,15 @@ struct Directories {
   // The foreseen renames and the listing of each directory the check has
   // touched, for the whole check, by the directory's identity.
   std::map<std::string, PredictedMoves> foreseen;
-  std::map<std::string, ListedNames> listings;
+  std::map<std::string, ListedKeys> listings;
+  std::map<std::string, PendingMoves> pending;
+  // foresee: those of the open folder, and the keys of the line at hand.
+  PredictedMoves* openMoves = nullptr;
+  ListedKeys* openListing = nullptr;
+  PendingMoves* openPending = nullptr;
+  bool outOfMemory = false;  // a store of moves could not grow
+  std::string newKey;
+  MoveName oldName;
 };
 
 void CloseDeeperThan(Directories& directories, size_t levels) {
@@ -82,6 +109,9 @@ void CloseDeeperThan(Directories& directories, size_t levels) {
 void CloseAll(Directories& directories) {
   directories.foreseeing.reset();
   directories.renamer = nullptr;
+  directories.openMoves = nullptr;
+  directories.openListing = nullptr;
+  directories.openPending = nullptr;
   directories.anyOpen = false;
   CloseDeeperThan(directories, 0);
 }
@@ -91,11 +121,61 @@ void CloseAll(Directories& directories) {
 void Push(Directories& directories, std::string part, std::string identity, std::unique_ptr<DirectorySearch> search) {
   Level level{std::move(part), std::move(identity), std::move(search), nullptr};
   if (directories.foresee) {
-    ListedNames& names = directories.listings[level.identity];
+    ListedKeys& names = directories.listings[level.identity];
     if (!names.complete) ListNames(*level.search, names);
     level.listed = AnsweredFromListing(*level.search, names);
   }
   directories.chain.push_back(std::move(level));
+}
+
+uint64_t PendingSlot(const PendingMoves& pending, uint64_t hash) {
+  size_t mask = pending.oldHashes.size() - 1;
+  size_t slot = static_cast<size_t>(hash) & mask;
+  while (pending.oldHashes[slot] != 0 && pending.oldHashes[slot] != hash) slot = (slot + 1) & mask;
+  return slot;
+}
+
+bool PendingMayHold(const PendingMoves& pending, uint64_t hash) {
+  hash = hash == 0 ? 1 : hash;
+  return !pending.oldHashes.empty() && pending.oldHashes[PendingSlot(pending, hash)] != 0;
+}
+
+// Adds the line's move; the set stays under seven tenths full.
+void AddPending(PendingMoves& pending, uint32_t line, uint64_t hash) {
+  hash = hash == 0 ? 1 : hash;
+  if ((pending.count + 1) * 10 > pending.oldHashes.size() * 7) {
+    std::vector<uint64_t> old;
+    old.swap(pending.oldHashes);
+    pending.oldHashes.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    for (uint64_t held : old) {
+      if (held != 0) pending.oldHashes[PendingSlot(pending, held)] = held;
+    }
+  }
+  pending.oldHashes[PendingSlot(pending, hash)] = hash;
+  ++pending.count;
+  pending.lines.push_back(line);
+}
+
+// Puts the pending moves of the folder searched by `search` in its store,
+// as ForeseeMoveOfListed would have recorded each.
+void Replay(Directories& directories, PendingMoves& pending, PredictedMoves& moves, const DirectorySearch& search) {
+  if (pending.replayed) return;
+  pending.replayed = true;
+  LineSplit split;
+  MoveName name;
+  NameState state;
+  for (uint32_t line : pending.lines) {
+    const RenameLine& text = directories.lines[line];
+    SplitAt(directories.report.data() + text.start, text.length, text.arrow, directories.rules, split);
+    KeyOfName(moves, search, split.oldName.c_str(), name);
+    if (!LookUpName(moves, search, name, true, state) ||
+        !RecordMove(moves, search, split.newName.c_str(), split.newName, split.oldName.c_str(), name)) {
+      directories.outOfMemory = true;
+      break;
+    }
+  }
+  std::vector<uint32_t>().swap(pending.lines);
+  std::vector<uint64_t>().swap(pending.oldHashes);
 }
 
 // Enters `part` from the deepest open folder. A check leads each part to
@@ -109,6 +189,10 @@ bool Enter(Directories& directories, const std::string& part) {
     return true;
   }
   std::string onDisk = part;
+  auto pending = directories.pending.find(parent.identity);
+  if (pending != directories.pending.end()) {
+    Replay(directories, pending->second, directories.foreseen[parent.identity], *parent.search);
+  }
   auto moves = directories.foreseen.find(parent.identity);
   if ((moves != directories.foreseen.end() && !ForeseenOnDisk(moves->second, *parent.search, part.c_str(), onDisk)) ||
       ListedAsAbsent(*parent.search, directories.listings[parent.identity], onDisk.c_str())) {
@@ -131,6 +215,9 @@ DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder)
   if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
   directories.foreseeing.reset();
   directories.renamer = nullptr;
+  directories.openMoves = nullptr;
+  directories.openListing = nullptr;
+  directories.openPending = nullptr;
   directories.absent = false;
   directories.anyOpen = true;
   directories.openFolder = folder;
@@ -166,9 +253,22 @@ DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder)
     directories.renamer = &open.search->Renamer();
     return directories.renamer;
   }
-  directories.foreseeing = ForeseeingRenamer(*open.listed, directories.foreseen[open.identity]);
+  directories.openMoves = &directories.foreseen[open.identity];
+  directories.openListing = &directories.listings[open.identity];
+  directories.openPending = &directories.pending[open.identity];
+  directories.foreseeing = ForeseeingRenamer(*open.listed, *directories.openMoves);
   directories.renamer = directories.foreseeing.get();
   return directories.renamer;
+}
+
+// The renamer of the folder for a question of the model: its pending moves
+// are put in its store first.
+DirectoryRenamer* ModelOf(Directories& directories, const std::string& folder) {
+  DirectoryRenamer* renamer = RenamerOf(directories, folder);
+  if (renamer != nullptr && directories.openPending != nullptr) {
+    Replay(directories, *directories.openPending, *directories.openMoves, *directories.chain.back().search);
+  }
+  return renamer;
 }
 
 // What the check decided of each line, for the pass that follows it.
@@ -223,7 +323,7 @@ const LineSplit& ReadingOf(Undo& undo, size_t line, uint32_t index) {
 enum class Fit { kFits, kUndone, kMisfit };
 
 Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** renamer) {
-  *renamer = RenamerOf(directories, split.folder);
+  *renamer = ModelOf(directories, split.folder);
   // A folder that no entry's name leads to holds neither name; one that
   // the walk would not enter fails as any rename the system refuses.
   if (*renamer == nullptr) return directories.absent ? Fit::kMisfit : Fit::kFits;
@@ -236,11 +336,58 @@ Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** r
 
 // Foresees the rename of one reading that fits, or that does not fit (the
 // rename a misfit would try, so that it is shown as it would fail).
-void ForeseeReading(Undo& undo, DirectoryRenamer* renamer, const LineSplit& split, LinePlan& plan) {
+// A foreseen rename marks both its names touched in the folder's listing.
+void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* renamer, const LineSplit& split,
+                    LinePlan& plan) {
   RenameResult result;
   if (renamer != nullptr) result = renamer->Rename(split.newName.c_str(), split.oldName.c_str());
   if (result.kind == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
   plan.foreseen = result.kind;
+  if (result.kind == RenameOutcome::kDone && directories.openListing != nullptr) {
+    const DirectorySearch& search = *directories.chain.back().search;
+    search.NameKey(split.newName.c_str(), directories.newKey);
+    MarkTouched(*directories.openListing, directories.newKey);
+    search.NameKey(split.oldName.c_str(), directories.newKey);
+    MarkTouched(*directories.openListing, directories.newKey);
+  }
+}
+
+// The commonest line, answered from the folder's listing alone: its new
+// name is listed and no foreseen rename touched it, its old name is not
+// listed, and no foreseen rename went to it. It fits, and its rename is
+// foreseen with one look-up of the moves, the one that finds the move's
+// slot. Each name is keyed once. False for any other line, which the model
+// answers in full.
+bool ForeseenFromListing(Undo& undo, Directories& directories, size_t line, const LineSplit& split, LinePlan& plan) {
+  if (RenamerOf(directories, split.folder) == nullptr || directories.openListing == nullptr) return false;
+  ListedKeys& names = *directories.openListing;
+  const char* newName = split.newName.c_str();
+  const char* oldName = split.oldName.c_str();
+  if (!AnswersFor(names, newName) || !AnswersFor(names, oldName)) return false;
+  Level& open = directories.chain.back();
+  open.search->NameKey(newName, directories.newKey);
+  size_t newSlot = ListedSlotOf(names, directories.newKey, HashOfKey(directories.newKey));
+  if (!SlotHolds(names, newSlot) || SlotTouched(names, newSlot)) return false;
+  KeyOfName(*directories.openMoves, *open.listed, oldName, directories.oldName);
+  if (SlotHolds(names, ListedSlotOf(names, directories.oldName.key, directories.oldName.hash))) return false;
+  RenameOutcome outcome = RenameOutcome::kFailed;
+  PendingMoves& pending = *directories.openPending;
+  if (!pending.replayed && PendingMayHold(pending, directories.oldName.hash)) {
+    Replay(directories, pending, *directories.openMoves, *open.search);
+    if (directories.outOfMemory) return false;
+  }
+  if (!pending.replayed && line <= UINT32_MAX) {
+    outcome = open.listed->Renamer().MayRename(newName, oldName) ? RenameOutcome::kDone : RenameOutcome::kRefused;
+    if (outcome == RenameOutcome::kDone) AddPending(pending, static_cast<uint32_t>(line), directories.oldName.hash);
+  } else if (!ForeseeMoveOfListed(*open.listed, *directories.openMoves, newName, oldName, directories.oldName,
+                                  &outcome)) {
+    return false;
+  }
+  plan.plan = Plan::kRename;
+  plan.foreseen = outcome;
+  if (outcome == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
+  if (outcome == RenameOutcome::kDone) TouchSlot(names, newSlot);
+  return true;
 }
 
 // A line that parts into its names in more than one way (a name holds
@@ -253,13 +400,14 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   if (text.arrow != kSeveralSplits) {
     const LineSplit& split = ReadingOf(undo, line, 0);
     if (!MayTouch(undo, split)) return;
+    if (ForeseenFromListing(undo, directories, line, split, plan)) return;
     Fit fit = FitOf(directories, split, &renamer);
     if (fit == Fit::kUndone) {
       plan.plan = Plan::kNoNeed;
       return;
     }
     plan.plan = fit == Fit::kFits ? Plan::kRename : Plan::kMisfit;
-    ForeseeReading(undo, renamer, split, plan);
+    ForeseeReading(undo, directories, renamer, split, plan);
     return;
   }
   ReadingOf(undo, line, 0);
@@ -269,7 +417,7 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   for (uint32_t i = 0; i < undo.splits.size(); ++i) {
     const LineSplit& split = undo.splits[i];
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
-    if (RenamerOf(directories, split.folder) == nullptr) continue;
+    if (ModelOf(directories, split.folder) == nullptr) continue;
     bool newPresent = directories.renamer->EntryExists(split.newName.c_str());
     bool oldPresent = directories.renamer->EntryExists(split.oldName.c_str());
     if (newPresent && !oldPresent) {
@@ -285,7 +433,7 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
     LineSplit split = undo.splits[fits];
     plan.plan = Plan::kRename;
     plan.split = fits;
-    ForeseeReading(undo, RenamerOf(directories, split.folder), split, plan);
+    ForeseeReading(undo, directories, ModelOf(directories, split.folder), split, plan);
     return;
   }
   if (fitting == 0 && undone == 1) {
@@ -372,11 +520,13 @@ int NotHandled(Undo& undo, size_t left) {
 // Foresees every line, the last first, as the undo would rename it, and
 // counts those that do not fit. False when it was stopped or memory ran out.
 bool CheckReport(Undo& undo) {
-  Directories directories{undo.platform, undo.target, undo.rules, true, false, {}, {}, false, nullptr, {}, {}, {}};
+  Directories directories{undo.report, undo.lines, undo.platform, undo.target, undo.rules, true, false, {}, {}, false,
+                          nullptr, {}, {}, {}, {}, nullptr, nullptr, nullptr, false, {}, {}};
   undo.plans.assign(undo.lines.size(), LinePlan());
   for (size_t left = undo.lines.size(); left > 0; --left) {
     if (undo.platform.StopRequested() || undo.outOfMemory) break;
     CheckLine(undo, directories, left - 1, undo.plans[left - 1]);
+    if (directories.outOfMemory) undo.outOfMemory = true;
     Plan plan = undo.plans[left - 1].plan;
     if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) ++undo.misfits;
   }
@@ -420,6 +570,8 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     case ReportReading::kRead:
       break;
   }
+  // Held through the check and the renames: no room for lines to come.
+  lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
   Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
@@ -446,7 +598,8 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     PrintSummary(out, undo.counters);
     return 0;
   }
-  Directories directories{platform, target, rules, false, false, {}, {}, false, nullptr, {}, {}, {}};
+  Directories directories{report, lines, platform, target, rules, false, false, {}, {}, false,
+                          nullptr, {}, {}, {}, {}, nullptr, nullptr, nullptr, false, {}, {}};
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.

@@ -154,6 +154,29 @@ TEST(UndoRun, LinesThatDoNotFitRenameNothing) {
   EXPECT_EQ(Tree(platform.directory), "a2\nc1\nc2\nmoved\n");
 }
 
+// The check answers most lines from the folder's listing and holds their
+// renames back from its store of moves till a line needs the store: each
+// line must still see every rename foreseen before it. Here two thousand
+// lines pass before one whose old name an earlier undone line took back.
+TEST(UndoRun, ANameGivenBackTwiceDoesNotFit) {
+  FakePlatform platform;
+  std::vector<std::string> entries = Numbered("n", 2000);
+  entries.push_back("x");
+  platform.directory = Folder("", entries);
+  std::string lines;
+  for (int i = 0; i < 2000; ++i) lines += "o" + std::to_string(i) + " -> n" + std::to_string(i) + "\n";
+  platform.files["r"] = kBanner + lines + Summary(2000, 0, 0) + kBanner + "o7 -> x\n" + Summary(1, 0, 0);
+  std::string before = Tree(platform.directory);
+  EXPECT_EQ(Undo(platform, UndoOptions("r")),
+            "Error: Unable to rename n7 to o7\nError: 1 lines of r do not fit the entries here; nothing was renamed.\n");
+  EXPECT_EQ(Tree(platform.directory), before);
+  // Without the second run's line every line fits, in one folder and below.
+  platform.directory = Folder("", {"n1", "n2", "e"}, {Folder("e", {"m1"})});
+  platform.files["r2"] = kBanner + "o1 -> n1\nd/l1 -> d/m1\nd -> e\no2 -> n2\n" + Summary(4, 0, 0);
+  EXPECT_EQ(Undo(platform, UndoOptions("r2")), "n2 -> o2\ne -> d\nd/m1 -> d/l1\nn1 -> o1\n" + Summary(4, 0, 0));
+  EXPECT_EQ(Tree(platform.directory), "d\n  l1\no1\no2\n");
+}
+
 // An undo cut short leaves lines undone: their old name is back and their
 // new one free, so a second undo counts them as needing no rename.
 TEST(UndoRun, ALineUndoneAlreadyNeedsNoRename) {
