@@ -106,13 +106,19 @@ void CloseDeeperThan(Directories& directories, size_t levels) {
   while (directories.chain.size() > levels) directories.chain.pop_back();
 }
 
-void CloseAll(Directories& directories) {
+// No folder is open any more, though the chain above it may stay.
+void ForgetOpenFolder(Directories& directories) {
   directories.foreseeing.reset();
   directories.renamer = nullptr;
   directories.openMoves = nullptr;
   directories.openListing = nullptr;
   directories.openPending = nullptr;
+  directories.absent = false;
   directories.anyOpen = false;
+}
+
+void CloseAll(Directories& directories) {
+  ForgetOpenFolder(directories);
   CloseDeeperThan(directories, 0);
 }
 
@@ -213,12 +219,7 @@ bool Enter(Directories& directories, const std::string& part) {
 // be reached.
 DirectoryRenamer* RenamerOf(Directories& directories, const std::string& folder) {
   if (directories.anyOpen && folder == directories.openFolder) return directories.renamer;
-  directories.foreseeing.reset();
-  directories.renamer = nullptr;
-  directories.openMoves = nullptr;
-  directories.openListing = nullptr;
-  directories.openPending = nullptr;
-  directories.absent = false;
+  ForgetOpenFolder(directories);
   directories.anyOpen = true;
   directories.openFolder = folder;
   if (directories.chain.empty()) {
