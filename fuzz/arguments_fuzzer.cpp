@@ -9,6 +9,7 @@
 // Input: the arguments after the program's name, separated by zero bytes.
 
 #include <cstring>
+#include <string>
 
 #include "cli/argument_parser.h"
 #include "cli/flag_table.h"
@@ -43,13 +44,20 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
                          LineKind::kCaseChangeValue, LineKind::kUndoNotAlone, LineKind::kUndoTwice}) {
     if (line == Printed(fixed)) return true;
   }
-  // The refusal of a 21st operation names /C where the command line holds one.
-  bool anyCaseChange = false;
-  for (size_t i = 1; i < argv.size(); ++i) {
-    anyCaseChange = anyCaseChange || (IsFlag(argv[i], shellExpandsWildcards) && FlagLetterOf(argv[i]) == 'C');
+  // The refusal of a 21st operation names /R, /D and each other operation
+  // flag that the command line holds.
+  std::string letters = "RD";
+  for (const FlagRule* flag = FlagsBegin(); flag != FlagsEnd(); ++flag) {
+    if (!flag->operation || letters.find(flag->letter) != std::string::npos) continue;
+    for (size_t i = 1; i < argv.size(); ++i) {
+      if (IsFlag(argv[i], shellExpandsWildcards) && FlagLetterOf(argv[i]) == flag->letter) {
+        letters += flag->letter;
+        break;
+      }
+    }
   }
-  if (line == Printed(anyCaseChange ? LineKind::kTooManyWithCaseChange : LineKind::kTooManyOperations,
-                      {Number(kMaxOperations)})) {
+  if (line == Printed(LineKind::kTooManyOperations,
+                      {Text(OperationFlagList(letters).c_str()), Number(kMaxOperations)})) {
     return true;
   }
   for (const FlagRule* flag = FlagsBegin(); flag != FlagsEnd(); ++flag) {

@@ -1,6 +1,7 @@
 #include "cli/argument_parser.h"
 
 #include <cstring>
+#include <string>
 
 #include "cli/flag_table.h"
 #include "output/report_lines.h"
@@ -29,13 +30,18 @@ bool AnyFlag(int argc, char** argv, bool shellExpandsWildcards, char letter) {
 }
 
 // The operation slots are fixed; a flag for one more is refused as it
-// arrives. The refusal names /C only where the command line holds one.
+// arrives. The refusal names /R and /D, and each other operation's flag
+// only where the command line holds one.
 void PrintTooManyOperations(int argc, char** argv, bool shellExpandsWildcards, Output& out) {
-  if (AnyFlag(argc, argv, shellExpandsWildcards, 'C')) {
-    Print(out, LineText(LineKind::kTooManyWithCaseChange), {Number(kMaxOperations)});
-  } else {
-    Print(out, LineText(LineKind::kTooManyOperations), {Number(kMaxOperations)});
+  std::string letters = "RD";
+  for (const FlagRule* flag = FlagsBegin(); flag != FlagsEnd(); ++flag) {
+    if (flag->operation && letters.find(flag->letter) == std::string::npos &&
+        AnyFlag(argc, argv, shellExpandsWildcards, flag->letter)) {
+      letters += flag->letter;
+    }
   }
+  Print(out, LineText(LineKind::kTooManyOperations),
+        {Text(OperationFlagList(letters).c_str()), Number(kMaxOperations)});
 }
 
 // The refusal of the first flag on the command line that stands beside one
@@ -51,6 +57,16 @@ const FlagRule* FlagRefusedBesideAnother(const bool* seen) {
 }
 
 }  // namespace
+
+std::string OperationFlagList(const std::string& letters) {
+  std::string list;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    if (i > 0) list += i + 1 == letters.size() ? " and " : ", ";
+    list += '/';
+    list += letters[i];
+  }
+  return list;
+}
 
 bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOptions* options, Output& out) {
   const FlagRule* flag = nullptr;  // the flag whose values arrive, or the last one

@@ -1,8 +1,14 @@
 #ifndef QUIBR_CLI_ARGUMENT_PARSER_H_
 #define QUIBR_CLI_ARGUMENT_PARSER_H_
 
+#include <string>
+
 #include "output/output.h"
 #include "run/run_options.h"
+
+// The flags of `letters` (upper case) as the refusal of one operation too
+// many names them: "/R and /D", "/R, /D and /C".
+std::string OperationFlagList(const std::string& letters);
 
 // Reads the arguments after the program's own name into `options` and
 // applies the end checks. True when they describe a run; otherwise exactly

@@ -62,7 +62,6 @@ enum class LineKind : uint8_t {
   kTruncateToZero,
   kCaseChangeValue,
   kTooManyOperations,
-  kTooManyWithCaseChange,
   kUndoTwice,
   kUndoNotAlone,
   kNoFiles,
@@ -134,9 +133,9 @@ inline constexpr LineForm kLineForms[] = {
     {LineKind::kTruncateTwice, LineRole::kRefusal, "Truncate can only be specified once\n"},
     {LineKind::kTruncateToZero, LineRole::kRefusal, "Can't truncate to zero characters\n"},
     {LineKind::kCaseChangeValue, LineRole::kRefusal, "Error: /C takes lower, upper, .lower or .upper.\n"},
-    {LineKind::kTooManyOperations, LineRole::kRefusal, "Error: Too many /R and /D flags, at most %d can be given.\n"},
-    {LineKind::kTooManyWithCaseChange, LineRole::kRefusal,
-     "Error: Too many /R, /D and /C flags, at most %d can be given.\n"},
+    // The flags named are "/R and /D", and each other operation's flag that
+    // stands on the command line: "/R, /D and /C".
+    {LineKind::kTooManyOperations, LineRole::kRefusal, "Error: Too many %s flags, at most %d can be given.\n"},
     {LineKind::kUndoTwice, LineRole::kRefusal, "Undo can only be specified once\n"},
     {LineKind::kUndoNotAlone, LineRole::kRefusal, "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n"},
     {LineKind::kNoFiles, LineRole::kRefusal, "Error: No files specified.\n"},
