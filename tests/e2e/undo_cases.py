@@ -43,6 +43,15 @@ CASES = [
          {"a2019": Dir({"a1": "1", "trip_a": Dir(own_names("a2", "b2"))}), "a3": "3", "b": Dir(own_names("a4"))}),
     trip("two reports appended, a chain across them", [["/R", "a", "b", "*"], ["/R", "b", "c", "*"]],
          own_names("a1", "b2", "d")),
+    trip("three reports of one entry, each run a step further",
+         [["/R", "x", "a", "*"], ["/R", "a", "b", "*"], ["/R", "b", "c", "*"]], own_names("x")),
+    # The folder's entry is renamed in the first run only, the folder in both.
+    trip("a /S folder renamed in two runs, its entry in the first",
+         [["/S", "/R", "a", "b", "/R", "f", "g", "*"], ["/S", "/R", "g", "h", "*"]], {"f": Dir(own_names("a"))}),
+    # Windows names cannot hold ":".
+    trip("two folders whose paths differ only in where a part ends",
+         [["/S", "/R", "1", "2", "*"]], {"a": Dir({"b": Dir(own_names("y1"))}), "a:b": Dir(own_names("x1"))},
+         windows=None),
     trip("a preview's report before the run's", [["/L", "/R", "a", "b", "*"], ["/R", "a", "b", "*"]],
          own_names("a1", "a2")),
     trip("an interrupted run's report", [["/R", "a", "c", "*"]], own_names(*["a%d" % i for i in range(10)]),
