@@ -523,8 +523,8 @@ class Runner:
                                           preexec_fn=signals_for(case))
                     stdout, stderr, status = proc.stdout, proc.stderr, proc.returncode
             except subprocess.TimeoutExpired:
-                return "no end after %d s: the run, or a process it started, holds " \
-                       "the output open" % HANG_LIMIT_SECONDS
+                return "no end after %d s, killed: the run hangs, or a process it started " \
+                       "holds the output open" % HANG_LIMIT_SECONDS
         return stdout, stderr, status
 
     def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout):

@@ -10,7 +10,7 @@ beside the directory `work`, so that the undo's exact report shows.
 
 import signal
 
-from cases import BANNER, Case, Dir, Expect, RoundTrip, summary
+from cases import BANNER, Case, Dir, Expect, Link, RoundTrip, summary
 
 REPORT = "../r.txt"
 
@@ -119,3 +119,53 @@ CASES += [
     undo_case("/U beside an operation is refused", A_TO_C, own_names("c1"),
               b"Error: /U cannot be combined with /R, /D, /T, /C or /S.\n", args=["/R", "c", "a"]),
 ]
+
+
+def misfits(report_name, *lines):
+    """The undo's refusal of a whole report, after the lines that do not fit."""
+    return b"".join(b"Error: Unable to rename %s\n" % line for line in lines) + \
+        b"Error: %d lines of %s do not fit the entries here; nothing was renamed.\n" % (len(lines), report_name)
+
+
+# Two runs gave the name n in turn: `a -> n`, then n was moved aside to m,
+# then `o -> n`. The undo of the later line gives n back to o, so n is no
+# longer there for the earlier line. A hidden name (.p) is one that the
+# folder's listing does not answer for.
+CASES += [
+    undo_case("a name that a later line's undo gives back is not there for an earlier line%s" % what,
+              report(b"a -> n") + summary(1, 0, 0) + report(b"%s -> n" % other) + summary(1, 0, 0),
+              {"m": "a", "n": other}, misfits(b"../r.txt", b"n to a"), preview=True)
+    for other, what in ((b"o", ""), (b".p", ", a hidden name"))
+]
+
+# Folder lines of a /S run whose folders changed since: gone was removed and
+# ln replaced by a link to its own folder, moved to real. The link is not
+# entered, which fails its line as the system would; only the line of the
+# folder that is gone does not fit.
+CASES.append(
+    undo_case("a folder gone since does not fit, one replaced by a link fails only its own line",
+              report(b"ln/a -> ln/b", b"gone/a -> gone/b", b"ln does not need to be renamed",
+                     b"gone does not need to be renamed") + summary(2, 2, 0),
+              {"ln": Link("real"), "real": Dir(own_names("b"))}, misfits(b"../r.txt", b"gone/b to gone/a"),
+              preview=True, windows=None))
+
+# Two /S runs: d/a -> d/n, then n moved aside to m and a new o named n. The
+# undo meets d, then e, then d again: the second time d holds n no longer
+# (the undo of the later run gave it back to o).
+CASES.append(
+    undo_case("a folder met again after another folder's lines is as the undo left it",
+              report(b"d/a -> d/n", b"e/p -> e/q", b"d does not need to be renamed",
+                     b"e does not need to be renamed") + summary(2, 2, 0)
+              + report(b"d/m does not need to be renamed", b"d/o -> d/n", b"e/q does not need to be renamed",
+                       b"d does not need to be renamed", b"e does not need to be renamed") + summary(1, 4, 0),
+              {"d": Dir({"m": "a", "n": "o"}), "e": Dir({"q": "p"})}, misfits(b"../r.txt", b"d/n to d/a"),
+              preview=True))
+
+# More entries in one folder than the check's listing holds without growing.
+MANY_LINES = 2100
+CASES.append(
+    undo_case("a folder of 2,100 entries, each renamed back",
+              report(*[b"f%04d -> g%04d" % (i, i) for i in range(MANY_LINES)]) + summary(MANY_LINES, 0, 0),
+              {"g%04d" % i: "" for i in range(MANY_LINES)},
+              b"".join(b"g%04d -> f%04d\n" % (i, i) for i in reversed(range(MANY_LINES))) + summary(MANY_LINES, 0, 0),
+              tree={"f%04d" % i: "" for i in range(MANY_LINES)}, preview=True))
