@@ -142,6 +142,7 @@ const ReadingCase kReadings[] = {
     {"a name beside a path in a folder", kBanner + "a -> b/c\n", kStray, {}, 3},
     {"a failure line without a new name", kBanner + "Error: Unable to rename a to \n", kStray, {}, 3},
     {"a summary count that is no number", kBanner + "a -> b\n\nFiles renamed:      one\n", kStray, {}, 5},
+    {"a summary count with a minus sign counts no line", kBanner + "a -> b\n\nFiles renamed:      -1\n", kStray, {}, 3},
     // The summary is the report's checksum: the first line past its count
     // is not as the program printed it; fewer lines are.
     {"a rename line past its count", kBanner + "a -> b\nc -> d\ne -> f\n" + SummaryOf(1, 0, 0), kStray, {}, 4},

@@ -214,6 +214,8 @@ CASES = [
                         tree={".hiddn": "h", "s": "s"})),
     Case("dot entries are skipped", ["/R", "a", "z", ".*"],
          BANNER + b".a -> .z\n" + summary(1, 0, 0), files={".a": "a"}, tree={".z": "a"}),
+    Case("a name that begins with two dots is no dot entry", ["/R", "foo", "bar", ".*"],
+         BANNER + b"..foo -> ..bar\n" + summary(1, 0, 0), files={"..foo": "f"}, tree={"..bar": "f"}),
 
     Case("pattern with a directory part renames inside it", ["/R", "a", "z", "sub/*.txt"],
          BANNER + b"a.txt -> z.txt\n" + summary(1, 0, 0),

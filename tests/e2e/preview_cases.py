@@ -8,7 +8,21 @@ otherwise (names that fold case, characters Windows refuses): the preview
 must foresee that ending there too.
 """
 
+import os
+import pwd
+
 from cases import BANNER, Case, Dir, summary
+
+
+def give_to_nobody(runner, root):
+    """prepare: the folder work and its entries become the user nobody's."""
+    if os.geteuid() != 0:
+        return "root's own rights need root"
+    user = pwd.getpwnam("nobody")
+    for path, _, names in os.walk(os.path.join(root, "work")):
+        for inner in [path] + [os.path.join(path, name) for name in names]:
+            os.chown(inner, user.pw_uid, user.pw_gid)
+    return None
 
 
 def pair(name, args, files, stdout=None, tree=None, **kwargs):
@@ -59,6 +73,11 @@ CASES = [
          {"work": Dir({"a1": "1"}, mode=0o1777, runner_owns=True)},
          BANNER + b"a1 -> c1\n" + summary(1, 0, 0), tree={"work": Dir({"c1": "1"})},
          cwd="work", unprivileged=True, windows=None),
+    # Root may rename any entry in a sticky directory, here one that is
+    # nobody's holding nobody's entry.
+    pair("a sticky directory of another user's, renamed in by root", ["/R", "a", "b", "*"],
+         {"work": Dir({"a1": "1"}, mode=0o1777)}, BANNER + b"a1 -> b1\n" + summary(1, 0, 0),
+         tree={"work": Dir({"b1": "1"})}, cwd="work", prepare=give_to_nobody, windows=None),
 ]
 
 # A directory that lists two names equal but for letter case tells case
