@@ -121,10 +121,10 @@ CASES += [
 ]
 
 
-def misfits(report_name, *lines):
-    """The undo's refusal of a whole report, after the lines that do not fit."""
+def misfits(*lines):
+    """The undo's refusal of the whole report, after the lines that do not fit."""
     return b"".join(b"Error: Unable to rename %s\n" % line for line in lines) + \
-        b"Error: %d lines of %s do not fit the entries here; nothing was renamed.\n" % (len(lines), report_name)
+        b"Error: %d lines of %s do not fit the entries here; nothing was renamed.\n" % (len(lines), REPORT.encode())
 
 
 # Two runs gave the name n in turn: `a -> n`, then n was moved aside to m,
@@ -134,19 +134,19 @@ def misfits(report_name, *lines):
 CASES += [
     undo_case("a name that a later line's undo gives back is not there for an earlier line%s" % what,
               report(b"a -> n") + summary(1, 0, 0) + report(b"%s -> n" % other) + summary(1, 0, 0),
-              {"m": "a", "n": other}, misfits(b"../r.txt", b"n to a"), preview=True)
+              {"m": "a", "n": other}, misfits(b"n to a"), preview=True)
     for other, what in ((b"o", ""), (b".p", ", a hidden name"))
 ]
 
-# Folder lines of a /S run whose folders changed since: gone was removed and
-# ln replaced by a link to its own folder, moved to real. The link is not
-# entered, which fails its line as the system would; only the line of the
-# folder that is gone does not fit.
+# The report of a /S run whose folders changed since: gone was removed, ln
+# moved to real and a link named ln put in its place. The undo does not
+# enter the link, which fails that line as the system would; only the line
+# of the folder that is gone does not fit.
 CASES.append(
     undo_case("a folder gone since does not fit, one replaced by a link fails only its own line",
               report(b"ln/a -> ln/b", b"gone/a -> gone/b", b"ln does not need to be renamed",
                      b"gone does not need to be renamed") + summary(2, 2, 0),
-              {"ln": Link("real"), "real": Dir(own_names("b"))}, misfits(b"../r.txt", b"gone/b to gone/a"),
+              {"ln": Link("real"), "real": Dir(own_names("b"))}, misfits(b"gone/b to gone/a"),
               preview=True, windows=None))
 
 # Two /S runs: d/a -> d/n, then n moved aside to m and a new o named n. The
@@ -158,10 +158,11 @@ CASES.append(
                      b"e does not need to be renamed") + summary(2, 2, 0)
               + report(b"d/m does not need to be renamed", b"d/o -> d/n", b"e/q does not need to be renamed",
                        b"d does not need to be renamed", b"e does not need to be renamed") + summary(1, 4, 0),
-              {"d": Dir({"m": "a", "n": "o"}), "e": Dir({"q": "p"})}, misfits(b"../r.txt", b"d/n to d/a"),
+              {"d": Dir({"m": "a", "n": "o"}), "e": Dir({"q": "p"})}, misfits(b"d/n to d/a"),
               preview=True))
 
-# More entries in one folder than the check's listing holds without growing.
+# A folder of some thousands of entries, every one of them in the check's
+# listing of the folder.
 MANY_LINES = 2100
 CASES.append(
     undo_case("a folder of 2,100 entries, each renamed back",
