@@ -151,7 +151,8 @@ CASES.append(
 
 # Two /S runs: d/a -> d/n, then n moved aside to m and a new o named n. The
 # undo meets d, then e, then d again: the second time d holds n no longer
-# (the undo of the later run gave it back to o).
+# (the undo of the later run gave it back to o). The lines' paths are POSIX
+# ones.
 CASES.append(
     undo_case("a folder met again after another folder's lines is as the undo left it",
               report(b"d/a -> d/n", b"e/p -> e/q", b"d does not need to be renamed",
@@ -159,7 +160,7 @@ CASES.append(
               + report(b"d/m does not need to be renamed", b"d/o -> d/n", b"e/q does not need to be renamed",
                        b"d does not need to be renamed", b"e does not need to be renamed") + summary(1, 4, 0),
               {"d": Dir({"m": "a", "n": "o"}), "e": Dir({"q": "p"})}, misfits(b"d/n to d/a"),
-              preview=True))
+              preview=True, windows=None))
 
 # A folder of some thousands of entries, every one of them in the check's
 # listing of the folder.
