@@ -18,7 +18,10 @@ def give_to_nobody(runner, root):
     """prepare: the folder work and its entries become the user nobody's."""
     if os.geteuid() != 0:
         return "root's own rights need root"
-    user = pwd.getpwnam("nobody")
+    try:
+        user = pwd.getpwnam("nobody")
+    except KeyError:
+        return "there is no user nobody"
     for path, _, names in os.walk(os.path.join(root, "work")):
         for inner in [path] + [os.path.join(path, name) for name in names]:
             os.chown(inner, user.pw_uid, user.pw_gid)
