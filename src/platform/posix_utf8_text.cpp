@@ -12,10 +12,19 @@
 
 namespace {
 
+// The codeset as iconv is to read it. The C library's Shift_JIS reads 0x5C
+// as the yen sign and 0x7E as the overline, so that a regular expression
+// typed there would hold no backslash: it is read as code page 932, whose
+// bytes below 0x80 are ASCII, as on Windows.
+const char* ConversionCodeset() {
+  const char* codeset = nl_langinfo(CODESET);
+  return CodePageOfCodeset(codeset) == 932 ? "CP932" : codeset;
+}
+
 // One direction between the locale's codeset and UTF-8, opened once.
 iconv_t Converter(bool toUtf8) {
-  static const iconv_t kTo = iconv_open("UTF-8", nl_langinfo(CODESET));
-  static const iconv_t kFrom = iconv_open(nl_langinfo(CODESET), "UTF-8");
+  static const iconv_t kTo = iconv_open("UTF-8", ConversionCodeset());
+  static const iconv_t kFrom = iconv_open(ConversionCodeset(), "UTF-8");
   return toUtf8 ? kTo : kFrom;
 }
 
