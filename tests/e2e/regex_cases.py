@@ -12,6 +12,7 @@ from cases import BANNER, Case, Dir, Expect, RoundTrip, refusal, summary
 
 JAPANESE = "ja_JP.UTF-8"
 REGEX_REFUSED = b"Error: The regular expression "
+SOME_JPEGS = BANNER + b"a.JPG -> a.jpg\nb.Jpeg -> b.jpg\nc.jpg does not need to be renamed\n" + summary(2, 1, 0)
 
 
 def sjis(text):
@@ -33,10 +34,11 @@ CASES = [
          files={"12-345 and 6-7.txt": "a", "notes": "n"}, tree={"345-12 and 7-6.txt": "a", "notes": "n"}),
     # On Windows the pattern matches regardless of letter case; the regular
     # expression does so only where (?i) says.
-    Case("/X: (?i) in either letter case", ["/X", r"(?i)\.jpe?g$", ".jpg", "*.*"],
-         BANNER + b"a.JPG -> a.jpg\nb.Jpeg -> b.jpg\nc.jpg does not need to be renamed\n" + summary(2, 1, 0),
+    # Wine reports a change of letter case only as done but keeps the name.
+    Case("/X: (?i) in either letter case", ["/X", r"(?i)\.jpe?g$", ".jpg", "*.*"], SOME_JPEGS,
          files={"a.JPG": "a", "b.Jpeg": "b", "c.jpg": "c"}, tree={"a.jpg": "a", "b.jpg": "b", "c.jpg": "c"},
-         unordered=True, preview=True),
+         unordered=True, preview=True,
+         windows=Expect(SOME_JPEGS, tree={"a.JPG": "a", "b.jpg": "b", "c.jpg": "c"})),
     Case("/X: empty matches where they stand, none right after a match", ["/X", "b*", "-", "*"],
          BANNER + b"abc -> -a-c-\n" + summary(1, 0, 0), files={"abc": "a"}, tree={"-a-c-": "a"}),
     Case(r"/X: \\ in the text is one backslash, \0 the whole match", ["/X", "[0-9]+", r"\0\\", "*"],
