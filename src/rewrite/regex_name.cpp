@@ -47,13 +47,13 @@ bool PrepareRegexOperation(const char* pattern, const char* text, const Utf8Conv
 bool RegexReplaceName(const char* source, char* result, const RegexOperation& operation, Output& out) {
   result[0] = 0;
   const Utf8Conversion& conversion = operation.conversion;
-  std::string utf8;
+  std::string& utf8 = operation.utf8;
+  std::string& replaced = operation.replaced;
+  std::string& name = operation.name;
   if (!conversion.toUtf8(conversion.context, source, utf8)) {
     Print(out, LineText(LineKind::kNameNotText));
     return false;
   }
-  std::string replaced;
-  std::string name;
   if (!RegexReplaceAll(utf8, *operation.regex, operation.text, kUtf8Limit, replaced)) {
     Print(out, LineText(LineKind::kNameTooLong));
     return false;

@@ -23,6 +23,9 @@ struct RegexOperation {
   std::unique_ptr<Regex> regex;
   RegexText text;
   Utf8Conversion conversion;
+  // The texts of one name on its way, kept from name to name so that a name
+  // costs no allocation.
+  mutable std::string utf8, replaced, name;
 };
 
 // Reads the regular expression and the text of one /X (both name text) into

@@ -63,7 +63,9 @@ bool PatternMatchesSingleBytes(std::string_view pattern) {
 bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexText& text, size_t limit,
                      std::string& result) {
   result.clear();
-  const int groups = std::min(regex.GroupCount(), kMaxRegexGroups);
+  // Only the groups that the text inserts are asked for: with none, the
+  // engine need not find any.
+  const int groups = std::max(0, std::min(text.highestGroup, regex.GroupCount()));
   TextSpan spans[kMaxRegexGroups + 1];
   size_t scan = 0;
   bool matchedBefore = false;
