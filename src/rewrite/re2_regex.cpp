@@ -1,8 +1,8 @@
 // The regular expressions of /X on RE2, chosen for its linear time: no name
 // can make a match slow, and a match never fails half-way.
-#include <re2/re2.h>
-
 #include "rewrite/regex.h"
+
+#include <re2/re2.h>
 
 namespace {
 
