@@ -36,7 +36,6 @@ bool Latin1OfUtf8(const void*, std::string_view utf8, std::string& text) {
       return false;  // beyond U+00FF
     }
     if (text.back() == '\xd7') return false;
-
   }
   return true;
 }
@@ -77,7 +76,7 @@ Rewritten Rewrite(const char* name, const char* pattern, const char* text) {
 }
 
 TEST(RegexName, MatchesCharactersOfTheNamesEncodingAndWritesItBack) {
-  // \xe9 is é in Latin-1, two bytes in UTF-8: one character for . and \w.
+  // \xe9 is é in Latin-1, two bytes in UTF-8: one character for [^.] and for (?i).
   Rewritten r = Rewrite("caf\xe9.txt", "^([^.]+)\\.(...)$", "\\2.\\1");
   EXPECT_TRUE(r.done);
   EXPECT_EQ(r.name, "txt.caf\xe9");

@@ -32,8 +32,6 @@ CASES = [
          BANNER + b"12-345 and 6-7.txt -> 345-12 and 7-6.txt\nnotes does not need to be renamed\n"
          + summary(1, 1, 0),
          files={"12-345 and 6-7.txt": "a", "notes": "n"}, tree={"345-12 and 7-6.txt": "a", "notes": "n"}),
-    # On Windows the pattern matches regardless of letter case; the regular
-    # expression does so only where (?i) says.
     # Wine reports a change of letter case only as done but keeps the name.
     Case("/X: (?i) in either letter case", ["/X", r"(?i)\.jpe?g$", ".jpg", "*.*"], SOME_JPEGS,
          files={"a.JPG": "a", "b.Jpeg": "b", "c.jpg": "c"}, tree={"a.jpg": "a", "b.jpg": "b", "c.jpg": "c"},
