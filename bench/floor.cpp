@@ -2,6 +2,7 @@
 // directory cannot avoid, and nothing more.
 //
 //   quibr_bench_floor [--preview] SEARCH REPLACEMENT [LIMIT]
+//   quibr_bench_floor [--preview] --wrap-digits
 //
 // Reads the directory to its end first and sorts the names in byte order
 // (the order of quibr's report), then gives each entry the name that
@@ -10,7 +11,9 @@
 // replacing an entry, and prints quibr's report through one buffered stream.
 // Names that begin with '.' are left out, as '*' leaves them out. With
 // --preview it renames nothing: one fstatat of each new name tells whether
-// the name is free, and the report is that of quibr /L.
+// the name is free, and the report is that of quibr /L. With --wrap-digits
+// each entry gets the name that quibr /X '([0-9]+)' '<\1>' '*' gives it: every
+// run of digits between < and >.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,6 +60,18 @@ bool Truncate(std::string& name, long limit) {
   return true;
 }
 
+void WrapDigits(const char* name, std::string& result) {
+  result.clear();
+  bool inDigits = false;
+  for (const char* p = name; *p != 0; ++p) {
+    bool digit = *p >= '0' && *p <= '9';
+    if (digit != inDigits) result += digit ? '<' : '>';
+    inDigits = digit;
+    result += *p;
+  }
+  if (inDigits) result += '>';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,12 +80,13 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc < 3 || argv[1][0] == 0) {
-    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT]\n", argv[0]);
+  const bool wrapDigits = argc == 2 && std::strcmp(argv[1], "--wrap-digits") == 0;
+  if (!wrapDigits && (argc < 3 || argv[1][0] == 0)) {
+    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT] | --wrap-digits\n", argv[0]);
     return 2;
   }
-  const std::string search = argv[1];
-  const std::string replacement = argv[2];
+  const std::string search = wrapDigits ? "" : argv[1];
+  const std::string replacement = wrapDigits ? "" : argv[2];
   const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
   StartReport(preview);
 
@@ -100,7 +116,11 @@ int main(int argc, char** argv) {
   struct stat taken;
   for (const SortKey& key : sorted) {
     const char* name = key.name;
-    ReplaceEvery(name, search, replacement, result);
+    if (wrapDigits) {
+      WrapDigits(name, result);
+    } else {
+      ReplaceEvery(name, search, replacement, result);
+    }
     if (limit > 0 && !Truncate(result, limit)) {
       Put("Warning: Too short name, or too long file extension.\n");
       Put("Error: Unable to rename ");

@@ -138,7 +138,7 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
   // Every flag was consumed with the arguments after it, so the flags alone
   // tell what the options hold.
   int truncateFlags = 0, listFlags = 0, walkFlags = 0, undoFlags = 0;
-  std::vector<size_t> operationFlags;  // where each /R, /D and /C stands
+  std::vector<size_t> operationFlags;  // where each /R, /D, /C and /X stands
   for (size_t i = 1; i < argv.size(); ++i) {
     if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
     const char letter = FlagLetterOf(argv[i]);
@@ -165,7 +165,7 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
   }
   Require(options.operationCount == static_cast<int>(operationFlags.size()) &&
               options.operationCount <= kMaxOperations,
-          "one operation for each /R, /D and /C flag", out.pending);
+          "one operation for each /R, /D, /C and /X flag", out.pending);
   Require(truncateFlags <= 1 && (truncateFlags == 1) == (options.truncateLength != -1) &&
               (options.truncateLength == -1 || options.truncateLength >= 1),
           "a truncation length only from one /T, and at least 1", out.pending);
@@ -185,6 +185,12 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
         Require(operation.kind == OperationKind::kReplace && operation.search == argv[at + 1] &&
                     operation.replacement != nullptr && operation.replacement[0] == 0,
                 "/D replaces the argument after it by the empty text", index);
+        break;
+      case 'X':
+        Require(operation.kind == OperationKind::kRegex && operation.search == argv[at + 1] &&
+                    operation.replacement == argv[at + 2],
+                "/X takes the argument after it as its regular expression, the one after that as its text",
+                index);
         break;
       default: {
         CaseChange expected;

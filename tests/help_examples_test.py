@@ -50,6 +50,11 @@ EXAMPLES = [
      BANNER + b"IMG_0001.JPG -> IMG_0001.jpg\nError: Unable to rename photo.JPG to photo.jpg\n"
      + summary(1, 0, 1),
      {"work": {"IMG_0001.jpg": "i", "photo.JPG": "upper", "photo.jpg": "lower"}}),
+    (r"quibr /X '(\d+)-(\d+)' '\2-\1' '*'         # regular expression: 1-2 to 2-1",
+     {"work": {"1-2 a.txt": "a", "10-20-30": "b", "notes": "n"}},
+     BANNER + b"1-2 a.txt -> 2-1 a.txt\n10-20-30 -> 20-10-30\nnotes does not need to be renamed\n"
+     + summary(2, 1, 0),
+     {"work": {"2-1 a.txt": "a", "20-10-30": "b", "notes": "n"}}),
     ("quibr /R draft final '*' > ../renames.txt  # save the report outside it",
      {"work": DRAFTS},
      b"",

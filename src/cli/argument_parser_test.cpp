@@ -41,7 +41,7 @@ struct RefusalCase {
 const std::string kMoreThanOnePattern =
     "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n";
 
-const std::string kUndoAlone = "Error: /U cannot be combined with /R, /D, /T, /C or /S.\n";
+const std::string kUndoAlone = "Error: /U cannot be combined with /R, /D, /T, /C, /X or /S.\n";
 
 class ParserRefusal : public testing::TestWithParam<RefusalCase> {};
 
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/R", "a", "/D", "b", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
         RefusalCase{{"/D", "/?", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
         RefusalCase{{"/t", "/x"}, "Error: Expected argument for flag T, found new flag.\n"},
-        RefusalCase{{"/x", "*"}, "Invalid flag: /x\n"},
+        RefusalCase{{"/q", "*"}, "Invalid flag: /q\n"},
         RefusalCase{{"/", "*"}, "Invalid flag: /\n"},
         RefusalCase{{"*", "/?"}, "Invalid flag: /?\n"},
         RefusalCase{{"/?x", "*"}, "Invalid flag: /?x\n"},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/D", "x"}, "Error: No files specified.\n"},
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
-        RefusalCase{{"a", "b", "/x"}, "Error: Files are already specified as a\nInvalid flag: /x\n"},
+        RefusalCase{{"a", "b", "/q"}, "Error: Files are already specified as a\nInvalid flag: /q\n"},
         // The refusal names /C only where one stands on the command line.
         RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase},
         RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase, false},
@@ -146,6 +146,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A forgotten value: the pattern is taken for it.
         RefusalCase{{"/R", "a", "b", "/C", "*"}, kBadCaseValue},
         RefusalCase{{"/C", "lower"}, "Error: No files specified.\n"},
+        // /X takes two values and one of the 20 places; the refusal names it
+        // where one stands, after /C.
+        RefusalCase{{"/X", "a"}, "Error: Expected argument for flag X\n"},
+        RefusalCase{{"/X", "(a)", "/T", "3", "*"}, "Error: Expected argument for flag X, found new flag.\n"},
+        RefusalCase{Before(TwentyOneDeletes(), {"/x", "a", "b"}),
+                    "Error: Too many /R, /D and /X flags, at most 20 can be given.\n"},
+        RefusalCase{Before(MixedOperations(20), {"/X", "a", "b"}),
+                    "Error: Too many /R, /D, /C and /X flags, at most 20 can be given.\n"},
+        RefusalCase{{"/U", "r.txt", "/X", "a", "b"}, kUndoAlone},
         // /L is a flag like any other, and no operation.
         RefusalCase{{"/R", "a", "/L", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
         RefusalCase{{"/D", "/l", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
@@ -263,6 +272,14 @@ TEST(Parser, ChangeCaseTakesItsPlaceAmongTheOperations) {
   EXPECT_EQ(o.operations[3].kind, OperationKind::kReplace);
   EXPECT_STREQ(o.operations[3].search, "x");
   EXPECT_STREQ(o.operations[3].replacement, "");
+
+  Parsed regex = Parse({"/X", "^(\\d+)", "<\\1>", "/D", "x", "*"});
+  ASSERT_TRUE(regex.accepted);
+  ASSERT_EQ(regex.options.operationCount, 2);
+  EXPECT_EQ(regex.options.operations[0].kind, OperationKind::kRegex);
+  EXPECT_STREQ(regex.options.operations[0].search, "^(\\d+)");
+  EXPECT_STREQ(regex.options.operations[0].replacement, "<\\1>");
+  EXPECT_EQ(regex.options.operations[1].kind, OperationKind::kReplace);
 
   // /C alone is something to do, and twenty operations with it are accepted.
   EXPECT_TRUE(Parse({"/C", "upper", "*"}).accepted);

@@ -54,6 +54,12 @@ bool TakeCaseChange(const char* value, int, RunOptions* options, Output& out) {
   return true;
 }
 
+bool TakeRegex(const char* value, int index, RunOptions* options, Output& out) {
+  if (!TakeReplace(value, index, options, out)) return false;
+  OpenSlot(options).kind = OperationKind::kRegex;
+  return true;
+}
+
 bool TakeTruncate(const char* value, int, RunOptions* options, Output& out) {
   options->truncateLength = DecimalValue(value);
   if (options->truncateLength < 1) {
@@ -82,11 +88,12 @@ const FlagRule kFlags[] = {
     {'R', 2, true, nullptr, "", nullptr, TakeReplace},
     {'D', 1, true, nullptr, "", nullptr, TakeDelete},
     {'C', 1, true, nullptr, "", nullptr, TakeCaseChange},
+    {'X', 2, true, nullptr, "", nullptr, TakeRegex},
     {'T', 1, false, LineText(LineKind::kTruncateTwice), "", nullptr, TakeTruncate},
     {'L', 0, false, nullptr, "", nullptr, TakeListOnly},
     {'S', 0, false, nullptr, "", nullptr, TakeSubdirectories},
     // An undo replays a report; nothing of a rename's own may come with it.
-    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCS", LineText(LineKind::kUndoNotAlone), TakeUndo},
+    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCXS", LineText(LineKind::kUndoNotAlone), TakeUndo},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ void PrintDetailedHelp(Output& out) {
 // saved report knows a help text and passes it over.
 void PrintShellHelp(Output& out) {
   Print(out, LineText(LineKind::kUsage));
-  Print(out, "             [/C case] [/L] [/S]\n");
+  Print(out, "             [/C case] [/X re to] [/L] [/S]\n");
   Print(out, "       quibr [/L] /U report [pattern]\n\n");
   Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
   Print(out, "name made from the old one by the flags:\n\n");
@@ -51,14 +51,18 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /D text     Delete every occurrence of text\n");
   Print(out, "  /C case     Change letter case: lower or upper for the whole name,\n");
   Print(out, "              .lower or .upper for the extension only\n");
+  Print(out, "  /X re to    Replace every match of the regular expression re by to, in\n");
+  Print(out, "              which \\0 to \\9 stand for the match and its groups, \\\\ for \\\n");
   Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
   Print(out, "  /L          List only: print the run's report and rename nothing\n");
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
   Print(out, "  /U report   Undo the renames that a saved report records (with /L only)\n\n");
-  Print(out, "/R, /D and /C apply in command-line order, each on what the one before left,\n");
-  Print(out, "at most %d of them; /T comes last, wherever it stands, and only once. The\n",
+  Print(out, "/R, /D, /C and /X apply in command-line order, each on what the one before\n");
+  Print(out, "left, at most %d of them; /T comes last, wherever it stands, and only once.\n",
         {Number(kMaxOperations)});
-  Print(out, "texts of /R and /D are case-sensitive; flag letters and /C's value are not.\n\n");
+  Print(out, "The texts of /R and /D are case-sensitive; flag letters and /C's value are\n");
+  Print(out, "not. /X takes RE2's syntax ((?i) for either letter case), without look-behind\n");
+  Print(out, "or back-references, and matches names as UTF-8 text, in linear time.\n\n");
   Print(out, "Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n");
   Print(out, "line with more than one pattern is refused. Quote texts with spaces ('a b')\n");
   Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n\n");
@@ -69,6 +73,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n");
   Print(out, "  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n");
   Print(out, "  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n");
+  Print(out, "  quibr /X '(\\d+)-(\\d+)' '\\2-\\1' '*'         # regular expression: 1-2 to 2-1\n");
   Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
   Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");
   Print(out, "The manual: man quibr\n");

@@ -1,13 +1,37 @@
 #include "cli/program.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/argument_parser.h"
 #include "cli/help.h"
 #include "cli/program_version.h"
 #include "output/report_lines.h"
+#include "run/entry_rewrite.h"
 #include "run/rename_run.h"
 #include "run/undo_run.h"
+
+namespace {
+
+// Compiles each /X once, before any entry is touched; false after the
+// refusal of the first that cannot be used. `prepared` keeps them for the run.
+bool PrepareRegexes(RunOptions& options, const Platform& platform,
+                    std::vector<std::unique_ptr<RegexOperation>>& prepared, Output& out) {
+  for (int i = 0; i < options.operationCount; ++i) {
+    RenameOperation& operation = options.operations[i];
+    if (operation.kind != OperationKind::kRegex) continue;
+    prepared.push_back(std::make_unique<RegexOperation>());
+    if (!PrepareRegexOperation(operation.search, operation.replacement, Utf8ConversionOf(platform),
+                               *prepared.back(), out)) {
+      return false;
+    }
+    operation.regex = prepared.back().get();
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
@@ -29,6 +53,8 @@ int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
   }
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
+  std::vector<std::unique_ptr<RegexOperation>> regexes;
+  if (!PrepareRegexes(options, platform, regexes, out)) return 0;
   if (options.listOnly) Print(out, LineText(LineKind::kPreview));
   if (options.undoReport != nullptr) {
     std::string bannerLine = BannerLine(kProgramVersion);

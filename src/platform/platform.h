@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rewrite/char_model.h"
@@ -238,6 +239,18 @@ class Platform {
   // character is split. False, `result` then not to be used, when the
   // outcome and its terminating zero do not fit in `capacity` bytes.
   virtual bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const = 0;
+
+  // The text of /X: names, its regular expressions and its texts are
+  // matched as UTF-8.
+
+  // `text`, name text (the console's code page, the locale's encoding), as
+  // UTF-8: as it is where that is UTF-8 (the C locale included). False for
+  // bytes that are no text of the encoding, or that do not come back from
+  // UTF-8 as they were.
+  virtual bool NameTextToUtf8(std::string_view text, std::string& utf8) const = 0;
+
+  // `utf8` as name text; false when a character has no exact form there.
+  virtual bool NameTextOfUtf8(std::string_view utf8, std::string& text) const = 0;
 
   // The undo (/U): its saved report and the entries it may touch.
 

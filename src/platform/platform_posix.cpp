@@ -57,6 +57,22 @@ class PosixPlatform : public Platform {
     return MapLetterCaseInLocale(model_, text, upper, result, capacity);
   }
 
+  bool NameTextToUtf8(std::string_view text, std::string& utf8) const override {
+    if (model_.charSet == CharSet::kUtf8) {
+      utf8.assign(text.data(), text.size());
+      return true;
+    }
+    return LocaleTextToUtf8(text, utf8);
+  }
+
+  bool NameTextOfUtf8(std::string_view utf8, std::string& text) const override {
+    if (model_.charSet == CharSet::kUtf8) {
+      text.assign(utf8.data(), utf8.size());
+      return true;
+    }
+    return LocaleTextOfUtf8(utf8, text);
+  }
+
   bool ReadWholeFile(const char* path, std::string& bytes) override { return ReadWholeFileAt(path, bytes); }
 
   bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {

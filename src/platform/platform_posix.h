@@ -267,6 +267,14 @@ bool ReadWholeFileAt(const char* path, std::string& bytes);
 // false for a character the encoding lacks or a surrogate without its pair.
 bool LocaleTextOfUtf16(const std::u16string& units, std::string& text);
 
+// posix_utf8_text.cpp: the text of /X in a locale that is not UTF-8.
+
+// `text` in the locale's encoding as UTF-8; false for bytes that form no
+// character there, or that would not come back from UTF-8 as they were.
+bool LocaleTextToUtf8(std::string_view text, std::string& utf8);
+// `utf8` in the locale's encoding; false for a character it lacks.
+bool LocaleTextOfUtf8(std::string_view utf8, std::string& text);
+
 // posix_signals.cpp: requests to stop.
 
 void CatchStopSignals();

@@ -119,6 +119,14 @@ class Win32Platform : public Platform {
 
   std::unique_ptr<DirectorySearch> OpenSearch(const char* pattern) override { return OpenWin32Search(pattern); }
 
+  bool NameTextToUtf8(std::string_view text, std::string& utf8) const override {
+    return ConsoleTextToUtf8(text, utf8);
+  }
+
+  bool NameTextOfUtf8(std::string_view utf8, std::string& text) const override {
+    return ConsoleTextOfUtf8(utf8, text);
+  }
+
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override {
     return MapLetterCaseOfConsoleText(text, upper, result, capacity);
   }

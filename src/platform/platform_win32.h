@@ -24,6 +24,10 @@ bool ToConsoleText(const wchar_t* wide, std::string& text);
 // The same for the `length` units at `wide`, which may hold any unit.
 bool ToConsoleText(const wchar_t* wide, size_t length, std::string& text);
 
+// Console text as UTF-8, and back; each false unless exact.
+bool ConsoleTextToUtf8(std::string_view text, std::string& utf8);
+bool ConsoleTextOfUtf8(std::string_view utf8, std::string& text);
+
 // A name the program gives, as the file system's exact name: false when the
 // text does not stand for one name both ways.
 bool ExactWideName(const char* name, std::wstring& wide);

@@ -103,3 +103,36 @@ bool MapLetterCaseOfConsoleText(const char* text, bool upper, char* result, size
   std::memcpy(result, mapped.c_str(), mapped.size() + 1);
   return true;
 }
+
+bool ConsoleTextToUtf8(std::string_view text, std::string& utf8) {
+  utf8.clear();
+  if (GetOEMCP() == CP_UTF8) {
+    utf8.assign(text.data(), text.size());
+    return true;
+  }
+  std::wstring wide;
+  std::string back;
+  if (!ToWide(std::string(text).c_str(), wide) || !ToConsoleText(wide.c_str(), back) || back != text) return false;
+  if (wide.empty()) return true;
+  int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return false;
+  utf8.assign(static_cast<size_t>(size), '\0');
+  return WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &utf8[0], size, nullptr,
+                             nullptr) == size;
+}
+
+bool ConsoleTextOfUtf8(std::string_view utf8, std::string& text) {
+  text.clear();
+  if (GetOEMCP() == CP_UTF8) {
+    text.assign(utf8.data(), utf8.size());
+    return true;
+  }
+  if (utf8.empty()) return true;
+  if (utf8.size() > 0x7FFFFFFF) return false;
+  int length = static_cast<int>(utf8.size());
+  int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, nullptr, 0);
+  if (units <= 0) return false;
+  std::wstring wide(static_cast<size_t>(units), L'\0');
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), length, &wide[0], units) != units) return false;
+  return ToConsoleText(wide.data(), wide.size(), text);
+}

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "rewrite/regex_name.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
 
@@ -13,7 +14,23 @@ bool MapByPlatform(const void* context, const char* text, bool upper, char* resu
   return static_cast<const Platform*>(context)->MapLetterCase(text, upper, result, capacity);
 }
 
+bool ToUtf8ByPlatform(const void* context, std::string_view text, std::string& utf8) {
+  return static_cast<const Platform*>(context)->NameTextToUtf8(text, utf8);
+}
+
+bool FromUtf8ByPlatform(const void* context, std::string_view utf8, std::string& text) {
+  return static_cast<const Platform*>(context)->NameTextOfUtf8(utf8, text);
+}
+
 }  // namespace
+
+Utf8Conversion Utf8ConversionOf(const Platform& platform) {
+  Utf8Conversion conversion;
+  conversion.toUtf8 = ToUtf8ByPlatform;
+  conversion.fromUtf8 = FromUtf8ByPlatform;
+  conversion.context = &platform;
+  return conversion;
+}
 
 LetterCaseMapping LetterCasesOf(const Platform& platform) {
   LetterCaseMapping letters;
@@ -30,9 +47,14 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   bool operationFailed = false;
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
-    const bool done = operation.kind == OperationKind::kChangeCase
-                          ? ChangeCase(work, result, operation.caseChange, model, letters, out)
-                          : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
+    bool done;
+    if (operation.kind == OperationKind::kRegex) {
+      done = RegexReplaceName(work, result, *operation.regex, out);
+    } else {
+      done = operation.kind == OperationKind::kChangeCase
+                 ? ChangeCase(work, result, operation.caseChange, model, letters, out)
+                 : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
+    }
     if (done) {
       std::strcpy(work, result);
     } else {

@@ -4,6 +4,7 @@
 #include "output/output.h"
 #include "rewrite/char_model.h"
 #include "rewrite/letter_case.h"
+#include "rewrite/regex_name.h"
 #include "run/run_options.h"
 
 class Platform;
@@ -17,6 +18,10 @@ enum class EntryDecision {
 // The platform's rules for letters as the rewrites take them; `platform`
 // must outlive the mapping.
 LetterCaseMapping LetterCasesOf(const Platform& platform);
+
+// The platform's conversion of name text to UTF-8 and back, for /X;
+// `platform` must outlive it.
+Utf8Conversion Utf8ConversionOf(const Platform& platform);
 
 // Computes the new name of `name`: every operation in order, then the
 // truncation. The rewrites print their own messages; `result` is a name

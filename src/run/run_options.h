@@ -3,9 +3,12 @@
 
 #include "rewrite/change_case.h"
 
+struct RegexOperation;
+
 enum class OperationKind {
   kReplace,     // /R, or /D with the empty text as its replacement
   kChangeCase,  // /C
+  kRegex,       // /X
 };
 
 // One operation of the command line. The texts of /R and /D belong to the
@@ -15,6 +18,9 @@ struct RenameOperation {
   const char* replacement = nullptr;  // kReplace
   OperationKind kind = OperationKind::kReplace;
   CaseChange caseChange;              // kChangeCase
+  // kRegex: `search` and `replacement` are its regular expression and its
+  // text; compiled once the command line is accepted.
+  const RegexOperation* regex = nullptr;
 
   RenameOperation() = default;
   // A /R or /D operation, written {search, replacement}.
@@ -22,7 +28,7 @@ struct RenameOperation {
       : search(searchText), replacement(replacementText) {}
 };
 
-// /R, /D and /C together.
+// /R, /D, /C and /X together.
 constexpr int kMaxOperations = 20;
 
 // The accepted command line.

@@ -33,6 +33,10 @@ from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
 # Letters in both cases and a digit: names that meet in other letter case.
 LETTERS = "aAbB1"
 PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
+# Regular expressions for /X and the groups each has: anchors, either
+# letter case, empty matches, groups to move.
+REGEXES = [("^a", 0), ("(?i)b", 0), ("a$", 0), ("(a)(b)", 2), ("x*", 0), ("[aA]+", 0),
+           ("(?i)^(.)(.*)$", 2), ("(1)?A", 1)]
 
 
 def random_text(rng, shortest, longest):
@@ -55,10 +59,14 @@ def random_arguments(rng):
     arguments = []
     for _ in range(rng.randint(1, 3)):
         kind = rng.random()
-        if kind < 0.6:
+        if kind < 0.5:
             arguments += ["/R", random_text(rng, 1, 2), random_text(rng, 0, 3)]
-        elif kind < 0.8:
+        elif kind < 0.65:
             arguments += ["/D", random_text(rng, 1, 2)]
+        elif kind < 0.8:
+            regex, groups = rng.choice(REGEXES)
+            text = random_text(rng, 0, 2) + "".join("\\%d" % rng.randint(0, groups) for _ in range(rng.randint(0, 2)))
+            arguments += ["/X", regex, text]
         elif "/T" not in arguments:
             arguments += ["/T", str(rng.randint(1, 4))]
     return arguments + [rng.choice(PATTERNS)]

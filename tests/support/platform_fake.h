@@ -84,6 +84,15 @@ class FakePlatform : public Platform {
   // Only the ASCII letters have another case here.
   bool MapLetterCase(const char* text, bool upper, char* result, size_t capacity) const override;
 
+  // Name text is UTF-8 here, as in a UTF-8 locale.
+  bool NameTextToUtf8(std::string_view text, std::string& utf8) const override {
+    utf8.assign(text.data(), text.size());
+    return true;
+  }
+  bool NameTextOfUtf8(std::string_view utf8, std::string& text) const override {
+    text.assign(utf8.data(), utf8.size());
+    return true;
+  }
 
   bool ReadWholeFile(const char* path, std::string& bytes) override;
   // Code points up to U+00FF as the bytes of the same value, as in ISO 8859-1;
