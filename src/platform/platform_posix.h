@@ -79,17 +79,24 @@ struct FolderOwner {
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
 // What a reading of a directory showed of it: one entry whose name has a
-// spelling in other letter case, and whether that spelling was read as an
-// entry of its own.
+// spelling in other letter case (the first of ASCII letters, else the first
+// beyond ASCII), and whether that spelling was read as an entry of its own.
 struct CaseProbe {
   std::string name;  // empty: no name read has another letter case
   std::string variant;
   bool variantListed = false;
-  int namesBeyondAscii = 0;  // asked about before `name` was found
+  bool ascii = false;        // `name` is of ASCII bytes alone: no other is asked about
+  int namesBeyondAscii = 0;  // asked about before a name beyond ASCII was found
 };
 
 // Notes a name that the directory's reading gave.
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
+
+enum class CaseAnswer { kFolds, kTellsApart, kUnknown };
+
+// What the directory told of itself: whether a look-up of the probed name's
+// other spelling found an entry (`variantFound`), with the names read.
+CaseAnswer AnswerOfCaseProbe(const CaseProbe& probe, bool variantFound);
 
 // True when the directory `dirFd`, on the file system `fileSystem`, takes
 // names that differ in letter case only for one name. Reads its names only

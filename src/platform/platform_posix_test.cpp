@@ -180,32 +180,64 @@ TEST(PosixLetterCase, OtherLetterCase) {
 }
 
 // The entry the probe asks about under its other spelling: the first name
-// read with a letter case, and whether that spelling is listed itself.
+// read of ASCII letters, else the first beyond ASCII with a letter case, and
+// whether that spelling is listed itself.
 TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   const std::string kanji = "\xE6\xBC\xA2";  // no letter case
+  const std::string longS = "x\xC5\xBF";     // towupper: XS, which exFAT does not take for it
   struct {
     std::vector<std::string> names;
     const char* probed;  // "": none
     bool variantListed;
+    bool ascii;
   } cases[] = {
-      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true},
-      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false},
-      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true},
-      {{"1", "2"}, "", false},
+      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true, true},
+      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false, false},
+      {{"caf\xC3\xA9", "CAF\xC3\x89"}, "caf\xC3\xA9", true, false},
+      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true, true},
+      // A name of ASCII letters read later is asked about in place of one beyond ASCII.
+      {{longS, "Ab1", "ab2"}, "Ab1", false, true},
+      {{"caf\xC3\xA9", "CAF\xC3\x89", "Abc", "abc"}, "Abc", false, true},
+      {{"1", "2"}, "", false, false},
   };
   for (const auto& c : cases) {
     CaseProbe probe;
     for (const std::string& name : c.names) NoteForCaseProbe(probe, name.c_str());
     EXPECT_EQ(probe.name, c.probed);
     EXPECT_EQ(probe.variantListed, c.variantListed) << c.probed;
+    EXPECT_EQ(probe.ascii, c.ascii) << c.probed;
   }
-  // Past 64 names beyond ASCII without a letter case, the probe gives up.
+  // Past 64 names beyond ASCII without a letter case, no other such name is
+  // asked about; a name of ASCII letters still is.
   CaseProbe probe;
   for (int i = 0; i < 64; ++i) NoteForCaseProbe(probe, (kanji + std::to_string(i)).c_str());
-  NoteForCaseProbe(probe, "abc");
+  NoteForCaseProbe(probe, "caf\xC3\xA9");
   EXPECT_EQ(probe.name, "");
+  NoteForCaseProbe(probe, "abc");
+  EXPECT_EQ(probe.name, "abc");
   std::setlocale(LC_CTYPE, "C");
+}
+
+// A look-up of the other spelling of ASCII letters decides; one beyond
+// ASCII only when it finds the entry that the reading did not list.
+TEST(PosixLetterCase, WhatTheAnswerToTheProbeTells) {
+  struct {
+    bool ascii, variantListed, variantFound;
+    CaseAnswer answer;
+  } cases[] = {
+      {true, false, true, CaseAnswer::kFolds},       {true, true, true, CaseAnswer::kTellsApart},
+      {true, false, false, CaseAnswer::kTellsApart}, {false, false, true, CaseAnswer::kFolds},
+      {false, true, true, CaseAnswer::kUnknown},     {false, false, false, CaseAnswer::kUnknown},
+  };
+  for (const auto& c : cases) {
+    CaseProbe probe;
+    probe.name = "n";
+    probe.ascii = c.ascii;
+    probe.variantListed = c.variantListed;
+    EXPECT_EQ(AnswerOfCaseProbe(probe, c.variantFound), c.answer)
+        << c.ascii << c.variantListed << c.variantFound;
+  }
 }
 
 // Whether the directory folds letter case is known as soon as the search

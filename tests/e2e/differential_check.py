@@ -6,7 +6,9 @@ one mounted file system, for a bounded time.
         --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
-of both cases, runs a random command line with /L and then without it, and
+of both cases (in half the trials letters beyond ASCII too, each beside the
+ASCII letters or the letter that it meets in other case somewhere: the long
+s, the Kelvin sign, e acute in both cases and sharp s), runs a random command line with /L and then without it, and
 requires what every preview pair requires: the preview prints the run's
 report after its own line, changes nothing, and the run's report is true of
 the directory afterwards. With --undo, each run that renamed something is
@@ -32,33 +34,36 @@ from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
 
 # Letters in both cases and a digit: names that meet in other letter case.
 LETTERS = "aAbB1"
+# towupper makes S of the long s and k of the Kelvin sign; whether a file
+# system folding case takes them, or e acute for E acute, is its own table.
+LETTERS_BEYOND_ASCII = "aAsSkK1\u017f\u212a\u00e9\u00c9\u00df"
 PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
 
 
-def random_text(rng, shortest, longest):
-    return "".join(rng.choice(LETTERS) for _ in range(rng.randint(shortest, longest)))
+def random_text(rng, shortest, longest, letters):
+    return "".join(rng.choice(letters) for _ in range(rng.randint(shortest, longest)))
 
 
-def random_tree(rng):
+def random_tree(rng, letters):
     entries = {}
     for _ in range(rng.randint(1, 6)):
-        name = random_text(rng, 1, 5)
+        name = random_text(rng, 1, 5, letters)
         if rng.random() < 0.3:
-            name += "." + random_text(rng, 1, 2)  # an extension, which /T keeps
+            name += "." + random_text(rng, 1, 2, letters)  # an extension, which /T keeps
         if name in entries:
             continue
         entries[name] = Dir() if rng.random() < 0.15 else "content of " + name
     return entries
 
 
-def random_arguments(rng):
+def random_arguments(rng, letters):
     arguments = []
     for _ in range(rng.randint(1, 3)):
         kind = rng.random()
         if kind < 0.6:
-            arguments += ["/R", random_text(rng, 1, 2), random_text(rng, 0, 3)]
+            arguments += ["/R", random_text(rng, 1, 2, letters), random_text(rng, 0, 3, letters)]
         elif kind < 0.8:
-            arguments += ["/D", random_text(rng, 1, 2)]
+            arguments += ["/D", random_text(rng, 1, 2, letters)]
         elif "/T" not in arguments:
             arguments += ["/T", str(rng.randint(1, 4))]
     return arguments + [rng.choice(PATTERNS)]
@@ -79,6 +84,10 @@ def make_entries(directory, entries):
                 os.close(fd)
         except FileExistsError:
             continue
+        except OSError:
+            if name.isascii():
+                raise
+            continue  # a name this file system cannot hold
     return read_tree(directory)
 
 
@@ -131,8 +140,9 @@ def trial(binary, root, number, rng, undo=False, as_stored=True):
     work = os.path.join(base, "work")
     os.makedirs(work)
     try:
-        entries = make_entries(work, random_tree(rng))
-        arguments = random_arguments(rng)
+        letters = LETTERS if rng.random() < 0.5 else LETTERS_BEYOND_ASCII
+        entries = make_entries(work, random_tree(rng, letters))
+        arguments = random_arguments(rng, letters)
         before = normalise(read_tree(base))
         preview = run(binary, ["/L"] + arguments, work)
         problems = []

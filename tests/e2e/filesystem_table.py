@@ -87,6 +87,14 @@ def true_on_disk(before, counts=None, every_entry=True):
     return check
 
 
+def names_afterwards(names):
+    """A check: the directory holds exactly `names` afterwards."""
+    def check(stdout, tree):
+        found = sorted(tree.get("work", Dir()).entries)
+        return [] if found == sorted(names) else ["directory afterwards %r, expected %r: %r" % (found, names, stdout)]
+    return check
+
+
 def normalise(entries):
     out = {}
     for name, entry in entries.items():
@@ -204,7 +212,23 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
-    ] + ([
+        # The directory's first name, x and the long s, has an other spelling
+        # (XS by towupper) that a folding file system need not take for it:
+        # exFAT through FUSE does not. Ab1 tells how the directory compares
+        # names: AbX, Ab1's new name, is abX where case folds.
+        pair("a name beyond ASCII read first, then new names equal but for letter case",
+             ["/R", "1", "X", "/R", "2", "X", "*"], {"x\u017f": "s", "Ab1": "1", "ab2": "2"},
+             [1, 1, 1] if folds else [2, 1, 0], checked=listed_as_stored),
+        # Whether É is é here is the file system's own table: exFAT's says it
+        # is, fusefat's may not; the preview must foresee what the run does.
+        pair("a new name beyond ASCII that an entry bears in other letter case", ["/R", "x", "\u00c9", "*"],
+             {"x": "1", "\u00e9": "2"}, [0, 1, 1], [1, 1, 0], checked=listed_as_stored),
+    ] + ([] if folds else [
+        # The directory tells the two apart, as its listing shows: a.txt
+        # cannot become A.txt.
+        pair("two entries whose names differ in letter case only", ["/R", "a", "A", "*"],
+             {"a.txt": "1", "A.txt": "2"}, [0, 1, 1]),
+    ]) + ([
         # The undo gives b back its old name A after a, whose key A is where
         # case folds, was given back c: its preview must foresee the name
         # freed, as the undo finds it. A listing in lower case matches no
@@ -212,4 +236,18 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         Case("undo round trip: an old name freed in other letter case by the undo before it", None, None,
              cwd="work", files=work({"A": "1", "c": "2"}),
              round_trip=RoundTrip([["/R", "A", "b", "A"], ["/R", "c", "a", "c"]])),
+        # Undone, A.TXT becomes a.txt again where a.txt already stands for the
+        # entry: the same name, which the rename changes in two steps.
+        Case("undo round trip: changes of letter case only, then a new name", None, None,
+             cwd="work", files=work({"a.txt": "1"}),
+             round_trip=RoundTrip([["/C", "upper", "*"], ["/C", "lower", "*"], ["/R", "a", "b", "*"]])),
+        # The undo's check compares names as the preview does: where case
+        # folds, the old name Ab1 is ab1's, so the report does not fit and
+        # nothing is renamed, not even y1.
+        Case("undo: an old name that another entry bears in other letter case, beside a name beyond ASCII",
+             ["/U", "../r.txt"], None, cwd="work", preview=True,
+             files={"r.txt": BANNER + b"Ab1 -> z1\nq1 -> y1\n\nFiles renamed:      2\nNo need to rename:  0\n"
+                             b"Failed renames:     0\n",
+                    "work": Dir({"x\u017f": "s", "z1": "z", "ab1": "a", "y1": "y"})},
+             check=names_afterwards(["ab1", "x\u017f", "y1", "z1"] if folds else ["Ab1", "ab1", "q1", "x\u017f"])),
     ] if listed_as_stored else [])
