@@ -55,6 +55,10 @@ void LetterCaseKey(const char* name, std::string& key);
 // character of it has one.
 bool OtherLetterCase(const char* name, std::string& variant);
 
+// The same for the ASCII letters of `name` alone (each a character of its
+// own in the locale's encoding), the rest as it is.
+bool OtherAsciiLetterCase(const char* name, std::string& variant);
+
 // What the folders of one walk share of their file system, asked of the
 // first folder that needs it (one fstatfs): the walk stays on one mount.
 struct FileSystemFacts {
@@ -79,14 +83,15 @@ struct FolderOwner {
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
 // What a reading of a directory showed of it: one entry whose name has a
-// spelling in other letter case (the first of ASCII letters, else the first
-// beyond ASCII), and whether that spelling was read as an entry of its own.
+// spelling in other letter case (the first with an ASCII letter, spelt with
+// those letters in other case, else the first beyond ASCII), and whether
+// that spelling was read as an entry of its own.
 struct CaseProbe {
   std::string name;  // empty: no name read has another letter case
   std::string variant;
   bool variantListed = false;
-  bool ascii = false;        // `name` is of ASCII bytes alone: no other is asked about
-  int namesBeyondAscii = 0;  // asked about before a name beyond ASCII was found
+  bool ascii = false;        // `variant` differs from `name` in ASCII letters only: no other is asked about
+  int namesBeyondAscii = 0;  // names beyond ASCII asked about
 };
 
 // Notes a name that the directory's reading gave.

@@ -180,31 +180,37 @@ TEST(PosixLetterCase, OtherLetterCase) {
 }
 
 // The entry the probe asks about under its other spelling: the first name
-// read of ASCII letters, else the first beyond ASCII with a letter case, and
-// whether that spelling is listed itself.
+// read with an ASCII letter, those letters in other case, else the first
+// beyond ASCII with a letter case; and whether that spelling is listed.
 TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   const std::string kanji = "\xE6\xBC\xA2";  // no letter case
-  const std::string longS = "x\xC5\xBF";     // towupper: XS, which exFAT does not take for it
+  const std::string e = "\xC3\xA9", E = "\xC3\x89";
+  const std::string longS = "x\xC5\xBF";  // towupper: XS, which exFAT does not take for it
   struct {
     std::vector<std::string> names;
-    const char* probed;  // "": none
+    std::string probed;  // "": none
+    std::string variant;
     bool variantListed;
     bool ascii;
   } cases[] = {
-      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true, true},
-      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false, false},
-      {{"caf\xC3\xA9", "CAF\xC3\x89"}, "caf\xC3\xA9", true, false},
-      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true, true},
-      // A name of ASCII letters read later is asked about in place of one beyond ASCII.
-      {{longS, "Ab1", "ab2"}, "Ab1", false, true},
-      {{"caf\xC3\xA9", "CAF\xC3\x89", "Abc", "abc"}, "Abc", false, true},
-      {{"1", "2"}, "", false, false},
+      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", "Ab1", true, true},
+      {{"123", "caf" + e, "CAF" + e}, "caf" + e, "CAF" + e, true, true},
+      {{"caf" + e, "CAF" + E}, "caf" + e, "CAF" + e, false, true},
+      {{longS, "Ab1", "ab2"}, longS, "X\xC5\xBF", false, true},
+      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", "aBC", true, true},
+      // Only where no name has an ASCII letter, one beyond ASCII.
+      {{kanji, e, E}, e, E, true, false},
+      {{e, E, "Abc"}, "Abc", "aBC", false, true},
+      {{"1", "2"}, "", "", false, false},
   };
   for (const auto& c : cases) {
     CaseProbe probe;
     for (const std::string& name : c.names) NoteForCaseProbe(probe, name.c_str());
     EXPECT_EQ(probe.name, c.probed);
+    if (!c.probed.empty()) {
+      EXPECT_EQ(probe.variant, c.variant) << c.probed;
+    }
     EXPECT_EQ(probe.variantListed, c.variantListed) << c.probed;
     EXPECT_EQ(probe.ascii, c.ascii) << c.probed;
   }

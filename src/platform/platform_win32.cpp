@@ -157,7 +157,7 @@ class Win32Platform : public Platform {
   bool PatternMatchesName(const char* pattern, const char* name) const override {
     std::wstring widePattern, wideName;
     return ToWide(pattern, widePattern) && ToWide(name, wideName) &&
-           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), SameLetter);
+           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), false, SameLetter);
   }
 
  private:

@@ -18,9 +18,10 @@
 // Only the other spelling of ASCII letters is certain to be folded by a file
 // system that folds case: beyond ASCII each has a table of its own (exFAT
 // through FUSE does not take "XS" for "x" and U+017F, the long s, which
-// towupper makes S). A name beyond ASCII is asked about only where no name
-// of the directory has an ASCII letter, and there a look-up that finds no
-// entry, or finds one listed as an entry of its own, tells nothing.
+// towupper makes S). So a name is spelt with its ASCII letters alone in
+// other case, and a name without one is asked about only where no name of
+// the directory has one; there a look-up that finds no entry, or finds one
+// listed as an entry of its own, tells nothing.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,8 +39,8 @@
 
 namespace {
 
-// Reads the directory through a stream of its own until a name of ASCII
-// letters is found (to its end where there is none), and to its end when
+// Reads the directory through a stream of its own until a name with an
+// ASCII letter is found (to its end where there is none), and to its end when
 // the probed name's other spelling is an entry too (to tell whether it is
 // listed as one).
 CaseAnswer AskDirectory(int dirFd) {
@@ -111,10 +112,6 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
   }
   if (ascii && !letter) return;
   if (ascii) {
-    // Its other spelling cannot have been read before it: that would have
-    // been the first name of ASCII letters.
-    probe.ascii = true;
-    probe.variantListed = false;
     probe.variant.assign(name);
     for (char& c : probe.variant) {
       if (c >= 'a' && c <= 'z') {
@@ -123,12 +120,21 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
         c = static_cast<char>(c - 'A' + 'a');
       }
     }
-    probe.name = name;
-    return;
+  } else {
+    if (probe.namesBeyondAscii == kMostNamesBeyondAscii) return;  // given up
+    ++probe.namesBeyondAscii;
+    std::string variant;
+    if (!letter || !OtherAsciiLetterCase(name, variant)) {
+      if (probe.name.empty() && OtherLetterCase(name, probe.variant)) probe.name = name;
+      return;
+    }
+    probe.variant.swap(variant);
   }
-  if (!probe.name.empty() || probe.namesBeyondAscii == kMostNamesBeyondAscii) return;
-  ++probe.namesBeyondAscii;
-  if (OtherLetterCase(name, probe.variant)) probe.name = name;
+  // Its other spelling cannot have been read before it: that would have
+  // been the first name with an ASCII letter.
+  probe.ascii = true;
+  probe.variantListed = false;
+  probe.name = name;
 }
 
 CaseAnswer AnswerOfCaseProbe(const CaseProbe& probe, bool variantFound) {

@@ -181,3 +181,23 @@ bool OtherLetterCase(const char* name, std::string& variant) {
   }
   return changed;
 }
+
+bool OtherAsciiLetterCase(const char* name, std::string& variant) {
+  UnderNameLocale underNameLocale;
+  variant.clear();
+  bool changed = false;
+  for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
+    wint_t c = 0;
+    char byte = *name;
+    if (NextChar(name, left, &c, &length) && length == 1 && ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'))) {
+      byte = static_cast<char>(byte ^ 0x20);
+      changed = true;
+    }
+    if (length == 1) {
+      variant.push_back(byte);
+    } else {
+      variant.append(name, length);
+    }
+  }
+  return changed;
+}

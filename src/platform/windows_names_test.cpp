@@ -55,15 +55,33 @@ TEST(LongNameMatchesPattern, SystemWildcardRules) {
       {u"*a*b", u"xaxxb", true}, {u"*a*b", u"xbxa", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, SameLetter), c.matches)
+    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, false, SameLetter), c.matches)
+        << Narrow(c.pattern) << " on " << Narrow(c.name);
+  }
+}
+
+// The last part of a \\?\ path keeps its trailing dots and spaces: "a." is
+// the name a. and no other.
+TEST(LongNameMatchesPattern, TypedInTheLiteralFormTakenAsItIs) {
+  struct {
+    const char16_t* pattern;
+    const char16_t* name;
+    bool matches;
+  } cases[] = {
+      {u"a.", u"a.", true},   {u"a.", u"a", false},    {u"ax ", u"ax ", true}, {u"ax ", u"ax", false},
+      {u"a. ", u"a. ", true}, {u"a..", u"a.", false},  {u"*.", u"a.", true},   {u"*.", u"README", false},
+      {u"A?.", u"ab.", true}, {u"*.txt", u"a.txt", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, true, SameLetter), c.matches)
         << Narrow(c.pattern) << " on " << Narrow(c.name);
   }
 }
 
 TEST(LongNameMatchesPattern, ManyStarsStayCheap) {
   std::u16string name(255, u'a');
-  EXPECT_FALSE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*b", name, SameLetter));
-  EXPECT_TRUE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*", name, SameLetter));
+  EXPECT_FALSE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*b", name, false, SameLetter));
+  EXPECT_TRUE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*", name, false, SameLetter));
 }
 
 TEST(WindowsPathCanHoldName, NamesThePathRulesWouldChangeOrRefuse) {

@@ -3,7 +3,7 @@
 one mounted file system, for a bounded time.
 
     differential_check.py --binary build/default/quibr --root /mnt/x \\
-        --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored]
+        --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored] [--ascii-names]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
 of both cases (in half the trials letters beyond ASCII too, each beside the
@@ -134,13 +134,13 @@ def undo_trial(binary, base, work, stdout, before, as_stored):
     return problems
 
 
-def trial(binary, root, number, rng, undo=False, as_stored=True):
+def trial(binary, root, number, rng, undo=False, as_stored=True, beyond_ascii=True):
     """(problems, the run's stdout, the entries made, the arguments)."""
     base = os.path.join(root, "trial%06d" % number)
     work = os.path.join(base, "work")
     os.makedirs(work)
     try:
-        letters = LETTERS if rng.random() < 0.5 else LETTERS_BEYOND_ASCII
+        letters = LETTERS if not beyond_ascii or rng.random() < 0.5 else LETTERS_BEYOND_ASCII
         entries = make_entries(work, random_tree(rng, letters))
         arguments = random_arguments(rng, letters)
         before = normalise(read_tree(base))
@@ -176,6 +176,7 @@ def main():
     parser.add_argument("--names-not-as-stored", action="store_true",
                         help="the listing gives names in another letter case than stored: the trees are "
                              "compared without regard to case, and the reports not held against them")
+    parser.add_argument("--ascii-names", action="store_true", help="the file system holds no name beyond ASCII")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
     print("differential check on %s: seed %d, %g s" % (args.name, seed, args.seconds), flush=True)
@@ -187,7 +188,7 @@ def main():
     start = time.monotonic()
     while time.monotonic() - start < args.seconds:
         problems, stdout, made, arguments = trial(binary, args.root, trials, rng, args.undo,
-                                                  not args.names_not_as_stored)
+                                                  not args.names_not_as_stored, not args.ascii_names)
         trials += 1
         entries += len(made)
         summary_at = stdout.rfind(b"\n\nFiles renamed:")

@@ -129,11 +129,13 @@ def pair(name, args, entries, *counts, checked=True, skip_why=None):
 FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
 
 
-def cases(folds=False, directories_move=True, directories_filled=True, listed_as_stored=True):
+def cases(folds=False, directories_move=True, directories_filled=True, listed_as_stored=True,
+          names_beyond_ascii=True):
     """The table for one file system: whether it folds letter case, whether
     it can rename a directory at all (overlayfs refuses one of its lower
     layer without redirect_dir), whether a directory of the table holds an
-    entry, and whether its listing gives the names as stored. Every name of
+    entry, whether its listing gives the names as stored, and whether it
+    holds names beyond ASCII. Every name of
     the plain cases starts in lower case, so that a listing in lower case
     (lowntfs-3g with ignore_case) shows the names as stored; the preview
     pairs whose names differ in case only compare the preview with the run
@@ -212,6 +214,7 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
+    ] + ([] if not names_beyond_ascii else [
         # The directory's first name, x and the long s, has an other spelling
         # (XS by towupper) that a folding file system need not take for it:
         # exFAT through FUSE does not. Ab1 tells how the directory compares
@@ -223,7 +226,7 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         # is, fusefat's may not; the preview must foresee what the run does.
         pair("a new name beyond ASCII that an entry bears in other letter case", ["/R", "x", "\u00c9", "*"],
              {"x": "1", "\u00e9": "2"}, [0, 1, 1], [1, 1, 0], checked=listed_as_stored),
-    ] + ([] if folds else [
+    ]) + ([] if folds else [
         # The directory tells the two apart, as its listing shows: a.txt
         # cannot become A.txt.
         pair("two entries whose names differ in letter case only", ["/R", "a", "A", "*"],
@@ -241,6 +244,7 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         Case("undo round trip: changes of letter case only, then a new name", None, None,
              cwd="work", files=work({"a.txt": "1"}),
              round_trip=RoundTrip([["/C", "upper", "*"], ["/C", "lower", "*"], ["/R", "a", "b", "*"]])),
+    ] if listed_as_stored else []) + ([
         # The undo's check compares names as the preview does: where case
         # folds, the old name Ab1 is ab1's, so the report does not fit and
         # nothing is renamed, not even y1.
@@ -250,4 +254,4 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
                              b"Failed renames:     0\n",
                     "work": Dir({"x\u017f": "s", "z1": "z", "ab1": "a", "y1": "y"})},
              check=names_afterwards(["ab1", "x\u017f", "y1", "z1"] if folds else ["Ab1", "ab1", "q1", "x\u017f"])),
-    ] if listed_as_stored else [])
+    ] if listed_as_stored and names_beyond_ascii else [])
