@@ -149,6 +149,8 @@ class Win32Platform : public Platform {
     return complete;
   }
 
+  bool ReadsUtf8Reports() const override { return true; }
+
   bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {
     std::wstring wide(units.begin(), units.end());
     return ToConsoleText(wide.data(), wide.size(), text);

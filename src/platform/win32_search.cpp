@@ -273,6 +273,13 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
 
   NameExactness NameIsExact() override { return exactness_; }
 
+  // The listing of a search whose names come from a report asks for them:
+  // a long name that is no 8.3 name has one.
+  bool ShortNameOfLast(std::string& shortName) override {
+    return fromReport_ && found_.cAlternateFileName[0] != 0 && ToConsoleText(found_.cAlternateFileName, shortName) &&
+           !EqualIgnoringCase(found_.cAlternateFileName, found_.cFileName);
+  }
+
   bool FoldsCase() const override { return !caseApart_; }
 
   DirectoryRenamer& Renamer() override { return *this; }
@@ -310,6 +317,13 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     std::wstring wide;
     return ExactWideName(name, wide) && (fromReport_ ? WindowsPathCanAddressName(ToUtf16(wide)) && Listed(wide)
                                                      : Present(wide));
+  }
+
+  // Elsewhere EntryExists takes short names already.
+  bool ShortNameTaken(const char* name) override {
+    std::wstring wide;
+    return fromReport_ && ExactWideName(name, wide) && WindowsPathCanAddressName(ToUtf16(wide)) && Present(wide) &&
+           !Listed(wide);
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {
@@ -405,8 +419,9 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     if (handle_ == INVALID_HANDLE_VALUE) {
       if (started_) return false;
       started_ = true;
-      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), FindExInfoBasic, &found_,
-                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+      // Only the standard level gives the short names, at a cost.
+      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), fromReport_ ? FindExInfoStandard : FindExInfoBasic,
+                                 &found_, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
       return handle_ != INVALID_HANDLE_VALUE;
     }
     return FindNextFileW(handle_, &found_) != 0;
