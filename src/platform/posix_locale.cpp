@@ -189,7 +189,8 @@ bool OtherAsciiLetterCase(const char* name, std::string& variant) {
   for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
     wint_t c = 0;
     char byte = *name;
-    if (NextChar(name, left, &c, &length) && length == 1 && ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'))) {
+    bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    if (NextChar(name, left, &c, &length) && length == 1 && letter) {
       byte = static_cast<char>(byte ^ 0x20);
       changed = true;
     }

@@ -420,8 +420,9 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
       if (started_) return false;
       started_ = true;
       // Only the standard level gives the short names, at a cost.
-      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), fromReport_ ? FindExInfoStandard : FindExInfoBasic,
-                                 &found_, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+      FINDEX_INFO_LEVELS level = fromReport_ ? FindExInfoStandard : FindExInfoBasic;
+      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), level, &found_, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
       return handle_ != INVALID_HANDLE_VALUE;
     }
     return FindNextFileW(handle_, &found_) != 0;

@@ -33,7 +33,9 @@ const unsigned char* EntryAt(const ListedKeys& names, size_t at) {
   return reinterpret_cast<const unsigned char*>(names.blocks[at >> kBlockBits].get() + (at & (kBlockSize - 1)));
 }
 
-size_t LengthOf(const unsigned char* entry) { return (entry[0] | static_cast<size_t>(entry[1]) << 8) & ~kShortNameLength; }
+size_t LengthOf(const unsigned char* entry) {
+  return (entry[0] | static_cast<size_t>(entry[1]) << 8) & ~kShortNameLength;
+}
 
 bool IsShortName(const unsigned char* entry) { return (entry[1] & 0x80) != 0; }
 

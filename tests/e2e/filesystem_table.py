@@ -215,22 +215,23 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
     ] + ([] if not names_beyond_ascii else [
-        # The directory's first name, x and the long s, has an other spelling
-        # (XS by towupper) that a folding file system need not take for it:
-        # exFAT through FUSE does not. Ab1 tells how the directory compares
-        # names: AbX, Ab1's new name, is abX where case folds.
+        # The directory's first name, x or y and the long s (made first and
+        # last, for a listing in either order), has an other spelling (XS by
+        # towupper) that a folding file system need not take for it: exFAT
+        # through FUSE does not. Ab1 tells how the directory compares names:
+        # AbX, Ab1's new name, is abX where case folds.
         pair("a name beyond ASCII read first, then new names equal but for letter case",
-             ["/R", "1", "X", "/R", "2", "X", "*"], {"x\u017f": "s", "Ab1": "1", "ab2": "2"},
-             [1, 1, 1] if folds else [2, 1, 0], checked=listed_as_stored),
+             ["/R", "1", "X", "/R", "2", "X", "*"], {"x\u017f": "s", "Ab1": "1", "ab2": "2", "y\u017f": "s"},
+             [1, 2, 1] if folds else [2, 2, 0], checked=listed_as_stored),
         # Whether É is é here is the file system's own table: exFAT's says it
         # is, fusefat's may not; the preview must foresee what the run does.
         pair("a new name beyond ASCII that an entry bears in other letter case", ["/R", "x", "\u00c9", "*"],
              {"x": "1", "\u00e9": "2"}, [0, 1, 1], [1, 1, 0], checked=listed_as_stored),
     ]) + ([] if folds else [
-        # The directory tells the two apart, as its listing shows: a.txt
-        # cannot become A.txt.
-        pair("two entries whose names differ in letter case only", ["/R", "a", "A", "*"],
-             {"a.txt": "1", "A.txt": "2"}, [0, 1, 1]),
+        # The directory tells ab and AB apart, as its listing shows (each
+        # is the other in other letter case): so it does Q1 and q1.
+        pair("two new names equal but for letter case beside two entries that are",
+             ["/R", "x", "Q", "/R", "y", "q", "*"], {"ab": "1", "AB": "2", "x1": "3", "y1": "4"}, [2, 2, 0]),
     ]) + ([
         # The undo gives b back its old name A after a, whose key A is where
         # case folds, was given back c: its preview must foresee the name
@@ -252,6 +253,7 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/U", "../r.txt"], None, cwd="work", preview=True,
              files={"r.txt": BANNER + b"Ab1 -> z1\nq1 -> y1\n\nFiles renamed:      2\nNo need to rename:  0\n"
                              b"Failed renames:     0\n",
-                    "work": Dir({"x\u017f": "s", "z1": "z", "ab1": "a", "y1": "y"})},
-             check=names_afterwards(["ab1", "x\u017f", "y1", "z1"] if folds else ["Ab1", "ab1", "q1", "x\u017f"])),
+                    "work": Dir({"x\u017f": "s", "z1": "z", "ab1": "a", "y1": "y", "y\u017f": "s"})},
+             check=names_afterwards(["ab1", "x\u017f", "y1", "y\u017f", "z1"] if folds
+                                    else ["Ab1", "ab1", "q1", "x\u017f", "y\u017f"])),
     ] if listed_as_stored and names_beyond_ascii else [])

@@ -38,9 +38,8 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
 
 bool IsShortName(const FakeDirectory& directory, const char* name) {
   for (const auto& named : directory.shortNames) {
-    if (Folded(directory, named.second.c_str()) == Folded(directory, name) && HoldsName(directory, named.first.c_str())) {
-      return true;
-    }
+    bool same = Folded(directory, named.second.c_str()) == Folded(directory, name);
+    if (same && HoldsName(directory, named.first.c_str())) return true;
   }
   return false;
 }
