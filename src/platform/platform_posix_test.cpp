@@ -149,6 +149,11 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
       {"a-b", "A_B", false},         {"caf\xC3\xA9", "CAF\xC3\x89", true},  // é and É
       {"caf\xC3\xA9", "cafe", false}, {"x\xFF", "X\xFF", true},  // a byte that is no character as itself
       {"x\xFF", "x\xFE", false},     {"", "", true},
+      // As exFAT and NTFS compare: the Kelvin sign, the long s and the
+      // capital sharp s are not the letters whose case towlower gives them.
+      {"k", "\xE2\x84\xAA", false}, {"K", "\xE2\x84\xAA", false},
+      {"s", "\xC5\xBF", false},      {"S", "\xC5\xBF", false},
+      {"\xC3\x9F", "\xE1\xBA\x9E", false},
   };
   // The C locale reads names as UTF-8, as the match does.
   for (const char* locale : {"C.UTF-8", "C"}) {
