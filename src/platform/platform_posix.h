@@ -51,13 +51,9 @@ bool EqualButForLetterCase(const char* a, const char* b);
 void LetterCaseKey(const char* name, std::string& key);
 
 // Sets `variant` to `name` with every character that has another letter
-// case in that case (upper for lower, lower for upper); false when no
-// character of it has one.
-bool OtherLetterCase(const char* name, std::string& variant);
-
-// The same for the ASCII letters of `name` alone (each a character of its
-// own in the locale's encoding), the rest as it is.
-bool OtherAsciiLetterCase(const char* name, std::string& variant);
+// case in that case (upper for lower, lower for upper), or with its ASCII
+// letters alone so (`asciiOnly`); false when no character of it has one.
+bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly = false);
 
 // What the folders of one walk share of their file system, asked of the
 // first folder that needs it (one fstatfs): the walk stays on one mount.

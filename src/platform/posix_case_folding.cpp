@@ -124,7 +124,7 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
     if (probe.namesBeyondAscii == kMostNamesBeyondAscii) return;  // given up
     ++probe.namesBeyondAscii;
     std::string variant;
-    if (!letter || !OtherAsciiLetterCase(name, variant)) {
+    if (!letter || !OtherLetterCase(name, variant, true)) {
       if (probe.name.empty() && OtherLetterCase(name, probe.variant)) probe.name = name;
       return;
     }

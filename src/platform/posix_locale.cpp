@@ -161,7 +161,7 @@ bool EqualButForLetterCase(const char* a, const char* b) {
   return keyA == keyB;
 }
 
-bool OtherLetterCase(const char* name, std::string& variant) {
+bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly) {
   UnderNameLocale underNameLocale;
   variant.clear();
   bool changed = false;
@@ -169,7 +169,7 @@ bool OtherLetterCase(const char* name, std::string& variant) {
     wint_t c = 0;
     bool isChar = NextChar(name, left, &c, &length);
     wint_t other = c;
-    if (isChar) {
+    if (isChar && (!asciiOnly || c < 0x80)) {
       other = std::towupper(c);
       if (other == c) other = std::towlower(c);
     }
@@ -181,27 +181,6 @@ bool OtherLetterCase(const char* name, std::string& variant) {
     } else {
       variant.append(bytes, written);
       changed = true;
-    }
-  }
-  return changed;
-}
-
-bool OtherAsciiLetterCase(const char* name, std::string& variant) {
-  UnderNameLocale underNameLocale;
-  variant.clear();
-  bool changed = false;
-  for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
-    wint_t c = 0;
-    char byte = *name;
-    bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-    if (NextChar(name, left, &c, &length) && length == 1 && letter) {
-      byte = static_cast<char>(byte ^ 0x20);
-      changed = true;
-    }
-    if (length == 1) {
-      variant.push_back(byte);
-    } else {
-      variant.append(name, length);
     }
   }
   return changed;

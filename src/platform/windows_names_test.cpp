@@ -19,12 +19,14 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
+struct PatternCase {
+  const char16_t* pattern;
+  const char16_t* name;
+  bool matches;
+};
+
 TEST(LongNameMatchesPattern, SystemWildcardRules) {
-  struct {
-    const char16_t* pattern;
-    const char16_t* name;
-    bool matches;
-  } cases[] = {
+  const PatternCase cases[] = {
       // '*' alone, and "*.*", take every name.
       {u"*", u"a", true}, {u"*", u".hidden", true}, {u"*", u"a.b.c", true},
       {u"*.*", u"README", true}, {u"*.*", u"a.b", true}, {u"*.*", u".x", true}, {u"*.*", u"a.", true},
@@ -63,11 +65,7 @@ TEST(LongNameMatchesPattern, SystemWildcardRules) {
 // The last part of a \\?\ path keeps its trailing dots and spaces: "a." is
 // the name a. and no other.
 TEST(LongNameMatchesPattern, TypedInTheLiteralFormTakenAsItIs) {
-  struct {
-    const char16_t* pattern;
-    const char16_t* name;
-    bool matches;
-  } cases[] = {
+  const PatternCase cases[] = {
       {u"a.", u"a.", true},   {u"a.", u"a", false},    {u"ax ", u"ax ", true}, {u"ax ", u"ax", false},
       {u"a. ", u"a. ", true}, {u"a..", u"a.", false},  {u"*.", u"a.", true},   {u"*.", u"README", false},
       {u"A?.", u"ab.", true}, {u"*.txt", u"a.txt", true},
