@@ -12,16 +12,16 @@
 // own keys (DirectorySearch::NameKey), so that the undo's check of a whole
 // report asks the directory once rather than once a line; and the keys of
 // the short names the system gives its entries (DirectorySearch::
-// ShortNameOfLast), which no entry bears but a rename cannot take. The keys lie one
-// after another, each after its two-byte length, in blocks of 256 KiB (so
-// that no copy is made as they grow; a key that does not fit the rest of a
-// block begins the next), and an open-addressing
-// table of 64-bit slots (15 bits of the key's hash, a bit that says the key
-// is a short name's, a bit that says a foreseen rename touched the name,
-// then the key's place plus one: 18 bits
-// of offset in its block, the rest the block; 0 is empty) finds them. The table is made once the whole listing is read,
-// sized to it: a directory of 100,000 names costs about its names' bytes
-// and 1.2 MB.
+// ShortNameOfLast), which no entry bears but a rename cannot take. The keys
+// lie one after another, each after its two-byte length (its high bit marks
+// a short name's), in blocks of 256 KiB (so that no copy is made as they
+// grow; a key that does not fit the rest of a block begins the next), and an
+// open-addressing table of 64-bit slots (15 bits of the key's hash, a bit
+// that says the key is a short name's, a bit that says a foreseen rename
+// touched the name, then the key's place plus one: 18 bits of offset in its
+// block, the rest the block; 0 is empty) finds them. The table is made once
+// the whole listing is read, sized to it: a directory of 100,000 names costs
+// about its names' bytes and 1.2 MB.
 struct ListedKeys {
   std::vector<std::unique_ptr<char[]>> blocks;
   std::vector<size_t> used;  // bytes of each block
