@@ -127,6 +127,7 @@ class ListedRenamer : public DirectoryRenamer {
 
   bool ShortNameTaken(const char* name) override {
     if (!AnsweredByListing(names_, name)) return disk_.ShortNameTaken(name);
+    if (!names_.shortNames) return false;
     search_.NameKey(name, key_);
     return (SlotValue(names_, key_) & kShortName) != 0;
   }
@@ -179,6 +180,7 @@ void ListNames(DirectorySearch& search, ListedKeys& names) {
     if (search.ShortNameOfLast(shortName)) {
       search.NameKey(shortName.c_str(), key);
       Add(names, key, true);
+      names.shortNames = true;
     }
   }
   MakeTable(names);

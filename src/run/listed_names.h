@@ -27,6 +27,7 @@ struct ListedKeys {
   std::vector<size_t> used;  // bytes of each block
   std::vector<uint64_t> slots;
   size_t count = 0;
+  bool shortNames = false;  // a short name is among the keys
   bool complete = false;  // every entry the listing can give was read
 };
 
