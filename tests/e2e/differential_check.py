@@ -6,12 +6,13 @@ one mounted file system, for a bounded time.
         --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored] [--ascii-names]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
-of both cases (in half the trials letters beyond ASCII too, each beside the
-ASCII letters or the letter that it meets in other case somewhere: the long
-s, the Kelvin sign, e acute in both cases and sharp s), runs a random command line with /L and then without it, and
-requires what every preview pair requires: the preview prints the run's
-report after its own line, changes nothing, and the run's report is true of
-the directory afterwards. With --undo, each run that renamed something is
+of both cases (in half the trials, unless --ascii-names, letters beyond
+ASCII too, each beside the letter that it meets in other letter case
+somewhere: the long s, the Kelvin sign, e acute in both cases and sharp s),
+runs a random command line with /L and then without it, and requires what
+every preview pair requires: the preview prints the run's report after its
+own line, changes nothing, and the run's report is true of the directory
+afterwards. With --undo, each run that renamed something is
 undone from its saved report, with /L and then without it: the preview must
 print the undo's report, and where the run failed nothing the undo must give
 back the tree the run began with. The seed is printed first, so that a failing trial

@@ -135,9 +135,9 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
     it can rename a directory at all (overlayfs refuses one of its lower
     layer without redirect_dir), whether a directory of the table holds an
     entry, whether its listing gives the names as stored, and whether it
-    holds names beyond ASCII. Every name of
-    the plain cases starts in lower case, so that a listing in lower case
-    (lowntfs-3g with ignore_case) shows the names as stored; the preview
+    holds names beyond ASCII. Every name of the plain cases starts in lower
+    case, so that a listing in lower case (lowntfs-3g with ignore_case)
+    shows the names as stored; the preview
     pairs whose names differ in case only compare the preview with the run
     there."""
     inner = {"in": "inside"} if directories_filled else {}
@@ -223,8 +223,8 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         pair("a name beyond ASCII read first, then new names equal but for letter case",
              ["/R", "1", "X", "/R", "2", "X", "*"], {"x\u017f": "s", "Ab1": "1", "ab2": "2", "y\u017f": "s"},
              [1, 2, 1] if folds else [2, 2, 0], checked=listed_as_stored),
-        # Whether É is é here is the file system's own table: exFAT's says it
-        # is, fusefat's may not; the preview must foresee what the run does.
+        # Whether É is é here is the file system's own table (exFAT's and
+        # NTFS's say it is); the preview must foresee what the run does.
         pair("a new name beyond ASCII that an entry bears in other letter case", ["/R", "x", "\u00c9", "*"],
              {"x": "1", "\u00e9": "2"}, [0, 1, 1], [1, 1, 0], checked=listed_as_stored),
     ]) + ([] if folds else [
