@@ -51,7 +51,8 @@ bool EqualButForLetterCase(const char* a, const char* b);
 void LetterCaseKey(const char* name, std::string& key);
 
 // Sets `variant` to `name` with every character that has another letter
-// case in that case (upper for lower, lower for upper), or with its ASCII
+// case in that case (upper for lower, lower for upper, where that other case
+// has it for its own other case, as for LetterCaseKey), or with its ASCII
 // letters alone so (`asciiOnly`); false when no character of it has one.
 bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly = false);
 

@@ -170,6 +170,8 @@ TEST(PosixLetterCase, OtherLetterCase) {
   } cases[] = {
       {"abc", "ABC"},    {"ABC", "abc"},   {"aB1.txt", "Ab1.TXT"}, {"caf\xC3\xA9", "CAF\xC3\x89"},
       {"x\xFF", "X\xFF"}, {"123-_.", nullptr}, {"\xFF\xC3", nullptr},  {"", nullptr},
+      // The Kelvin sign and the long s: their other case has another for its own.
+      {"\xE2\x84\xAA" "1\xC3\xA9", "\xE2\x84\xAA" "1\xC3\x89"}, {"\xC5\xBF", nullptr},
   };
   for (const char* locale : {"C.UTF-8", "C"}) {
     ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);

@@ -172,6 +172,9 @@ bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly) {
     if (isChar && (!asciiOnly || c < 0x80)) {
       other = std::towupper(c);
       if (other == c) other = std::towlower(c);
+      // A pair whose other case leads elsewhere (the Kelvin sign: k, whose
+      // upper case is K) is one letter to no upper-case table.
+      if (std::towupper(other) != c && std::towlower(other) != c) other = c;
     }
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
