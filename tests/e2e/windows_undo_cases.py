@@ -1,7 +1,8 @@
 """The undo (/U) in the Windows build, under Wine: each line's folder is
 reached part by part through \\\\?\\ paths, by the exact names the walk
 listed, which no path rule rewrites (photos. is never photos); a name is an
-entry's only as its directory lists it, never by its short (8.3) name; and
+entry's only as its directory lists it, never by its short (8.3) name,
+though a name that a short name is stays taken; and
 the names that a run took away (a trailing dot or space, a device name) come
 back as they were. A pattern typed in the \\\\?\\ form is taken as it is.
 
