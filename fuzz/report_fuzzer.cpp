@@ -1,4 +1,4 @@
-// The undo's reader of saved reports. Two properties:
+// The undo's reader of saved reports. Three properties:
 //
 // - Any bytes: every rename line it gives lies inside the text, holds no
 //   line end, and parts as it says (the one arrow it names reconstructs the
@@ -6,6 +6,8 @@
 // - A report the program could have printed, of renames whose names hold
 //   the arrow or not, reads back to exactly its rename lines, each with the
 //   true names among its readings, with POSIX or Windows line ends.
+// - Read as UTF-8 where names are text, any bytes come back as UTF-16 that
+//   is those very bytes (the byte-order mark aside) or stay as they were.
 //
 // Input: one byte of options (Windows rules and code page 932 or POSIX
 // rules, Windows line ends), then texts cut at zero bytes: free bytes read
@@ -44,6 +46,31 @@ void CheckAnyText(const std::string& text, const ReportRules& rules) {
               "the parts give back the line", shown);
     }
   }
+}
+
+std::string Utf8Of(const std::u16string& units) {
+  std::string bytes;
+  for (size_t i = 0; i < units.size(); ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    if (c < 0x80) {
+      bytes.push_back(static_cast<char>(c));
+      continue;
+    }
+    int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    bytes.push_back(static_cast<char>((0xF00 >> length) | (c >> (6 * (length - 1)))));
+    for (int k = length - 2; k >= 0; --k) bytes.push_back(static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F)));
+  }
+  return bytes;
+}
+
+void CheckUtf8Reading(const std::string& text) {
+  std::string bytes = text;
+  std::u16string units;
+  ReportEncoding encoding = TakeReportText(bytes, units, true);
+  if (encoding != ReportEncoding::kUtf8) return;
+  bool marked = text.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  Require(Utf8Of(units) == text.substr(marked ? 3 : 0), "UTF-8 read as text is the same text", text);
 }
 
 // Bytes of names that form no other line of a report: no space (so no
@@ -122,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> texts = SplitAtZeros(data, size, 1);
   CheckAnyText(kBannerLine + "\n\n" + texts[0], rules);
   CheckAnyText(texts[0], rules);
+  CheckUtf8Reading(texts[0]);
   CheckPrintedReport(texts, rules, crlf);
   return 0;
 }

@@ -62,6 +62,15 @@ class DirectoryRenamer {
   // True when an entry named `name` is in the directory now.
   virtual bool EntryExists(const char* name) = 0;
 
+  // True when no entry bears `name` as the directory lists it, but the
+  // system's look-ups take it for one that is listed under another name (a
+  // Windows short name, 8.3), so that a rename onto it fails as onto a
+  // taken name. Asked where names come from a report.
+  virtual bool ShortNameTaken(const char* name) {
+    (void)name;
+    return false;
+  }
+
   // True when the present entries `from` and `to` are one entry under two
   // names (a change of letter case on a file system that folds case), so
   // that renaming one onto the other replaces nothing. `Rename` decides by
@@ -101,6 +110,14 @@ class DirectorySearch {
   // Whether the entry can be renamed by the name last given by NextName
   // (see NameExactness).
   virtual NameExactness NameIsExact() = 0;
+
+  // Where names come from a report: the short (8.3) name, as console text,
+  // that the system gives the entry last given by NextName beside its own
+  // (see DirectoryRenamer::ShortNameTaken); false when it has none.
+  virtual bool ShortNameOfLast(std::string& shortName) {
+    (void)shortName;
+    return false;
+  }
 
   // True when the directory takes names that differ in letter case only
   // for one name.
@@ -257,6 +274,12 @@ class Platform {
   // Reads the whole file `path` (console text, as typed) into `bytes`; false
   // when it cannot be opened or read.
   virtual bool ReadWholeFile(const char* path, std::string& bytes) = 0;
+
+  // True when a saved report in UTF-8 is read as UTF-8 text and converted
+  // to console text (see TakeReportText): where names are text, not bytes,
+  // and the console's code page is seldom UTF-8 (Windows). False: its bytes
+  // are console text as they are.
+  virtual bool ReadsUtf8Reports() const { return false; }
 
   // `units`, UTF-16 text, as console text; false unless every character has
   // an exact form in the console's code page.

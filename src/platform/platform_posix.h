@@ -51,9 +51,10 @@ bool EqualButForLetterCase(const char* a, const char* b);
 void LetterCaseKey(const char* name, std::string& key);
 
 // Sets `variant` to `name` with every character that has another letter
-// case in that case (upper for lower, lower for upper); false when no
-// character of it has one.
-bool OtherLetterCase(const char* name, std::string& variant);
+// case in that case (upper for lower, lower for upper, where that other case
+// has it for its own other case, as for LetterCaseKey), or with its ASCII
+// letters alone so (`asciiOnly`); false when no character of it has one.
+bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly = false);
 
 // What the folders of one walk share of their file system, asked of the
 // first folder that needs it (one fstatfs): the walk stays on one mount.
@@ -79,17 +80,25 @@ struct FolderOwner {
 // posix_case_folding.cpp: whether a directory tells names apart by case.
 
 // What a reading of a directory showed of it: one entry whose name has a
-// spelling in other letter case, and whether that spelling was read as an
-// entry of its own.
+// spelling in other letter case (the first with an ASCII letter, spelt with
+// those letters in other case, else the first beyond ASCII), and whether
+// that spelling was read as an entry of its own.
 struct CaseProbe {
   std::string name;  // empty: no name read has another letter case
   std::string variant;
   bool variantListed = false;
-  int namesBeyondAscii = 0;  // asked about before `name` was found
+  bool ascii = false;        // `variant` differs from `name` in ASCII letters only: no other is asked about
+  int namesBeyondAscii = 0;  // names beyond ASCII asked about
 };
 
 // Notes a name that the directory's reading gave.
 void NoteForCaseProbe(CaseProbe& probe, const char* name);
+
+enum class CaseAnswer { kFolds, kTellsApart, kUnknown };
+
+// What the directory told of itself: whether a look-up of the probed name's
+// other spelling found an entry (`variantFound`), with the names read.
+CaseAnswer AnswerOfCaseProbe(const CaseProbe& probe, bool variantFound);
 
 // True when the directory `dirFd`, on the file system `fileSystem`, takes
 // names that differ in letter case only for one name. Reads its names only

@@ -149,6 +149,11 @@ TEST(PosixLetterCase, EqualButForLetterCase) {
       {"a-b", "A_B", false},         {"caf\xC3\xA9", "CAF\xC3\x89", true},  // é and É
       {"caf\xC3\xA9", "cafe", false}, {"x\xFF", "X\xFF", true},  // a byte that is no character as itself
       {"x\xFF", "x\xFE", false},     {"", "", true},
+      // As exFAT and NTFS compare: the Kelvin sign, the long s and the
+      // capital sharp s are not the letters whose case towlower gives them.
+      {"k", "\xE2\x84\xAA", false}, {"K", "\xE2\x84\xAA", false},
+      {"s", "\xC5\xBF", false},      {"S", "\xC5\xBF", false},
+      {"\xC3\x9F", "\xE1\xBA\x9E", false},
   };
   // The C locale reads names as UTF-8, as the match does.
   for (const char* locale : {"C.UTF-8", "C"}) {
@@ -165,6 +170,8 @@ TEST(PosixLetterCase, OtherLetterCase) {
   } cases[] = {
       {"abc", "ABC"},    {"ABC", "abc"},   {"aB1.txt", "Ab1.TXT"}, {"caf\xC3\xA9", "CAF\xC3\x89"},
       {"x\xFF", "X\xFF"}, {"123-_.", nullptr}, {"\xFF\xC3", nullptr},  {"", nullptr},
+      // The Kelvin sign and the long s: their other case has another for its own.
+      {"\xE2\x84\xAA" "1\xC3\xA9", "\xE2\x84\xAA" "1\xC3\x89"}, {"\xC5\xBF", nullptr},
   };
   for (const char* locale : {"C.UTF-8", "C"}) {
     ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
@@ -180,32 +187,70 @@ TEST(PosixLetterCase, OtherLetterCase) {
 }
 
 // The entry the probe asks about under its other spelling: the first name
-// read with a letter case, and whether that spelling is listed itself.
+// read with an ASCII letter, those letters in other case, else the first
+// beyond ASCII with a letter case; and whether that spelling is listed.
 TEST(PosixLetterCase, CaseProbeOfTheNamesRead) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   const std::string kanji = "\xE6\xBC\xA2";  // no letter case
+  const std::string e = "\xC3\xA9", E = "\xC3\x89";
+  const std::string longS = "x\xC5\xBF";  // towupper: XS, which exFAT does not take for it
   struct {
     std::vector<std::string> names;
-    const char* probed;  // "": none
+    std::string probed;  // "": none
+    std::string variant;
     bool variantListed;
+    bool ascii;
   } cases[] = {
-      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", true},
-      {{"123", "caf\xC3\xA9", "CAF\xC3\xA9"}, "caf\xC3\xA9", false},
-      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", true},
-      {{"1", "2"}, "", false},
+      {{".", "..", "123", "4-5", "aB1", "Ab1", "x"}, "aB1", "Ab1", true, true},
+      {{"123", "caf" + e, "CAF" + e}, "caf" + e, "CAF" + e, true, true},
+      {{"caf" + e, "CAF" + E}, "caf" + e, "CAF" + e, false, true},
+      {{longS, "Ab1", "ab2"}, longS, "X\xC5\xBF", false, true},
+      {{kanji, kanji + "1", "Abc", "aBC"}, "Abc", "aBC", true, true},
+      // Only where no name has an ASCII letter, one beyond ASCII.
+      {{kanji, e, E}, e, E, true, false},
+      {{e, E, "Abc"}, "Abc", "aBC", false, true},
+      {{"1", "2"}, "", "", false, false},
   };
   for (const auto& c : cases) {
     CaseProbe probe;
     for (const std::string& name : c.names) NoteForCaseProbe(probe, name.c_str());
     EXPECT_EQ(probe.name, c.probed);
+    if (!c.probed.empty()) {
+      EXPECT_EQ(probe.variant, c.variant) << c.probed;
+    }
     EXPECT_EQ(probe.variantListed, c.variantListed) << c.probed;
+    EXPECT_EQ(probe.ascii, c.ascii) << c.probed;
   }
-  // Past 64 names beyond ASCII without a letter case, the probe gives up.
+  // Past 64 names beyond ASCII without a letter case, no other such name is
+  // asked about; a name of ASCII letters still is.
   CaseProbe probe;
   for (int i = 0; i < 64; ++i) NoteForCaseProbe(probe, (kanji + std::to_string(i)).c_str());
-  NoteForCaseProbe(probe, "abc");
+  NoteForCaseProbe(probe, "caf\xC3\xA9");
   EXPECT_EQ(probe.name, "");
+  NoteForCaseProbe(probe, "abc");
+  EXPECT_EQ(probe.name, "abc");
   std::setlocale(LC_CTYPE, "C");
+}
+
+// A look-up of the other spelling of ASCII letters decides; one beyond
+// ASCII only when it finds the entry that the reading did not list.
+TEST(PosixLetterCase, WhatTheAnswerToTheProbeTells) {
+  struct {
+    bool ascii, variantListed, variantFound;
+    CaseAnswer answer;
+  } cases[] = {
+      {true, false, true, CaseAnswer::kFolds},       {true, true, true, CaseAnswer::kTellsApart},
+      {true, false, false, CaseAnswer::kTellsApart}, {false, false, true, CaseAnswer::kFolds},
+      {false, true, true, CaseAnswer::kUnknown},     {false, false, false, CaseAnswer::kUnknown},
+  };
+  for (const auto& c : cases) {
+    CaseProbe probe;
+    probe.name = "n";
+    probe.ascii = c.ascii;
+    probe.variantListed = c.variantListed;
+    EXPECT_EQ(AnswerOfCaseProbe(probe, c.variantFound), c.answer)
+        << c.ascii << c.variantListed << c.variantFound;
+  }
 }
 
 // Whether the directory folds letter case is known as soon as the search

@@ -157,6 +157,8 @@ class Win32Platform : public Platform {
     return complete;
   }
 
+  bool ReadsUtf8Reports() const override { return true; }
+
   bool ConsoleTextOfUtf16(const std::u16string& units, std::string& text) const override {
     std::wstring wide(units.begin(), units.end());
     return ToConsoleText(wide.data(), wide.size(), text);
@@ -165,7 +167,7 @@ class Win32Platform : public Platform {
   bool PatternMatchesName(const char* pattern, const char* name) const override {
     std::wstring widePattern, wideName;
     return ToWide(pattern, widePattern) && ToWide(name, wideName) &&
-           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), SameLetter);
+           LongNameMatchesPattern(ToUtf16(widePattern), ToUtf16(wideName), false, SameLetter);
   }
 
  private:

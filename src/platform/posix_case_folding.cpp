@@ -14,6 +14,14 @@
 // number under each spelling); when it has no entry of that name, it tells
 // case apart. Without such an answer names are told apart byte for byte, as
 // the rename's test would take two names without one.
+//
+// Only the other spelling of ASCII letters is certain to be folded by a file
+// system that folds case: beyond ASCII each has a table of its own (exFAT
+// through FUSE does not take "XS" for "x" and U+017F, the long s, which
+// towupper makes S). So a name is spelt with its ASCII letters alone in
+// other case, and a name without one is asked about only where no name of
+// the directory has one; there a look-up that finds no entry, or finds one
+// listed as an entry of its own, tells nothing.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -31,29 +39,28 @@
 
 namespace {
 
-enum class Answer { kFolds, kTellsApart, kUnknown };
-
-// Reads the directory through a stream of its own until a name with
-// another letter case is found, and to its end only when that spelling is
-// an entry too (to tell whether it is listed as one).
-Answer AskDirectory(int dirFd) {
+// Reads the directory through a stream of its own until a name with an
+// ASCII letter is found (to its end where there is none), and to its end when
+// the probed name's other spelling is an entry too (to tell whether it is
+// listed as one).
+CaseAnswer AskDirectory(int dirFd) {
   int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
   if (dir == nullptr) {
     if (fd >= 0) close(fd);
-    return Answer::kUnknown;
+    return CaseAnswer::kUnknown;
   }
   CaseProbe probe;
   const dirent* entry = nullptr;
-  while (probe.name.empty() && (entry = readdir(dir)) != nullptr) NoteForCaseProbe(probe, entry->d_name);
-  Answer answer = Answer::kUnknown;
+  while (!probe.ascii && (entry = readdir(dir)) != nullptr) NoteForCaseProbe(probe, entry->d_name);
+  CaseAnswer answer = CaseAnswer::kUnknown;
   struct stat st;
   if (!probe.name.empty() && fstatat(dirFd, probe.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     if (fstatat(dirFd, probe.variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       while (!probe.variantListed && (entry = readdir(dir)) != nullptr) NoteForCaseProbe(probe, entry->d_name);
-      answer = probe.variantListed ? Answer::kTellsApart : Answer::kFolds;
+      answer = AnswerOfCaseProbe(probe, true);
     } else if (errno == ENOENT) {
-      answer = Answer::kTellsApart;
+      answer = AnswerOfCaseProbe(probe, false);
     }
   }
   closedir(dir);
@@ -67,21 +74,21 @@ bool HasCasefoldAttribute(int dirFd) {
 
 // The file system's type, where it tells; the casefold attribute where the
 // type has one.
-Answer AskFileSystem(int dirFd, FileSystemFacts& fileSystem) {
+CaseAnswer AskFileSystem(int dirFd, FileSystemFacts& fileSystem) {
   const FileSystemFacts& facts = LearnFileSystem(dirFd, fileSystem);
-  if (!facts.known) return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kUnknown;
+  if (!facts.known) return HasCasefoldAttribute(dirFd) ? CaseAnswer::kFolds : CaseAnswer::kUnknown;
   switch (facts.type) {
     case MSDOS_SUPER_MAGIC:
     case EXFAT_SUPER_MAGIC:
-      return Answer::kFolds;
+      return CaseAnswer::kFolds;
     case BTRFS_SUPER_MAGIC:
-      return Answer::kTellsApart;
+      return CaseAnswer::kTellsApart;
     case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
     case TMPFS_MAGIC:
     case F2FS_SUPER_MAGIC:
-      return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kTellsApart;
+      return HasCasefoldAttribute(dirFd) ? CaseAnswer::kFolds : CaseAnswer::kTellsApart;
     default:
-      return HasCasefoldAttribute(dirFd) ? Answer::kFolds : Answer::kUnknown;
+      return HasCasefoldAttribute(dirFd) ? CaseAnswer::kFolds : CaseAnswer::kUnknown;
   }
 }
 
@@ -94,11 +101,10 @@ Answer AskFileSystem(int dirFd, FileSystemFacts& fileSystem) {
 // other.
 void NoteForCaseProbe(CaseProbe& probe, const char* name) {
   constexpr int kMostNamesBeyondAscii = 64;
-  if (!probe.name.empty()) {
-    if (!probe.variantListed && std::strcmp(probe.variant.c_str(), name) == 0) probe.variantListed = true;
-    return;
+  if (!probe.name.empty() && !probe.variantListed && std::strcmp(probe.variant.c_str(), name) == 0) {
+    probe.variantListed = true;
   }
-  if (probe.namesBeyondAscii == kMostNamesBeyondAscii) return;  // given up
+  if (probe.ascii) return;
   bool ascii = true, letter = false;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p != 0; ++p) {
     if (*p >= 0x80) ascii = false;
@@ -114,15 +120,30 @@ void NoteForCaseProbe(CaseProbe& probe, const char* name) {
         c = static_cast<char>(c - 'A' + 'a');
       }
     }
-    probe.name = name;
-    return;
+  } else {
+    if (probe.namesBeyondAscii == kMostNamesBeyondAscii) return;  // given up
+    ++probe.namesBeyondAscii;
+    std::string variant;
+    if (!letter || !OtherLetterCase(name, variant, true)) {
+      if (probe.name.empty() && OtherLetterCase(name, probe.variant)) probe.name = name;
+      return;
+    }
+    probe.variant.swap(variant);
   }
-  ++probe.namesBeyondAscii;
-  if (OtherLetterCase(name, probe.variant)) probe.name = name;
+  // Its other spelling cannot have been read before it: that would have
+  // been the first name with an ASCII letter.
+  probe.ascii = true;
+  probe.variantListed = false;
+  probe.name = name;
+}
+
+CaseAnswer AnswerOfCaseProbe(const CaseProbe& probe, bool variantFound) {
+  if (variantFound && !probe.variantListed) return CaseAnswer::kFolds;
+  return probe.ascii ? CaseAnswer::kTellsApart : CaseAnswer::kUnknown;
 }
 
 bool DirectoryFoldsCase(int dirFd, FileSystemFacts& fileSystem) {
-  Answer answer = AskFileSystem(dirFd, fileSystem);
-  if (answer == Answer::kUnknown) answer = AskDirectory(dirFd);
-  return answer == Answer::kFolds;
+  CaseAnswer answer = AskFileSystem(dirFd, fileSystem);
+  if (answer == CaseAnswer::kUnknown) answer = AskDirectory(dirFd);
+  return answer == CaseAnswer::kFolds;
 }

@@ -135,15 +135,19 @@ void AppendUnit(std::string& key, uint32_t unit) {
 
 }  // namespace
 
-// Each character becomes its lower case, four bytes wide; a byte that forms
-// no character stands only for itself.
+// Each character becomes its upper case where that upper case has it for its
+// lower case, four bytes wide, as the upper-case tables of exFAT and NTFS
+// compare names: the Kelvin sign is not k there, nor the long s s, nor the
+// capital sharp s the sharp s. A byte that forms no character stands only
+// for itself.
 void LetterCaseKey(const char* name, std::string& key) {
   UnderNameLocale underNameLocale;
   key.clear();
   for (size_t left = std::strlen(name), length = 0; left > 0; name += length, left -= length) {
     wint_t c;
     if (NextChar(name, left, &c, &length)) {
-      AppendUnit(key, static_cast<uint32_t>(std::towlower(c)));
+      wint_t upper = std::towupper(c);
+      AppendUnit(key, static_cast<uint32_t>(std::towlower(upper) == c ? upper : c));
     } else {
       AppendUnit(key, static_cast<uint32_t>(WEOF - 1 - static_cast<unsigned char>(*name)));
     }
@@ -157,7 +161,7 @@ bool EqualButForLetterCase(const char* a, const char* b) {
   return keyA == keyB;
 }
 
-bool OtherLetterCase(const char* name, std::string& variant) {
+bool OtherLetterCase(const char* name, std::string& variant, bool asciiOnly) {
   UnderNameLocale underNameLocale;
   variant.clear();
   bool changed = false;
@@ -165,9 +169,12 @@ bool OtherLetterCase(const char* name, std::string& variant) {
     wint_t c = 0;
     bool isChar = NextChar(name, left, &c, &length);
     wint_t other = c;
-    if (isChar) {
+    if (isChar && (!asciiOnly || c < 0x80)) {
       other = std::towupper(c);
       if (other == c) other = std::towlower(c);
+      // A pair whose other case leads elsewhere (the Kelvin sign: k, whose
+      // upper case is K) is one letter to no upper-case table.
+      if (std::towupper(other) != c && std::towlower(other) != c) other = c;
     }
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};

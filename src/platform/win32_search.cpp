@@ -228,7 +228,8 @@ NameExactness ExactnessOf(const std::u16string& wide, bool shown) {
 // walk is opened without following a reparse point that has taken its
 // place, and only on the volume of the walk's start (`startVolume`, its
 // serial number); the start itself (`subdirectory` false) gives that volume.
-std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
+// `literal`: the pattern was typed in the \\?\ form.
+std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern, bool literal,
                                                std::wstring searchedPart, bool subdirectory, DWORD startVolume);
 
 // The listing and the renamer of one directory, which share its handle and
@@ -238,11 +239,12 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // `folder`: the searched directory, open for listing until the search
   // ends. `searchedPart`: the pattern's last part as the path rules left
   // it, the part that the system's search matches in each directory.
-  Win32Search(HANDLE folder, std::wstring directory, std::u16string namePattern, std::wstring searchedPart,
-              DWORD startVolume)
+  Win32Search(HANDLE folder, std::wstring directory, std::u16string namePattern, bool literal,
+              std::wstring searchedPart, DWORD startVolume)
       : folder_(folder),
         directory_(std::move(directory)),
         namePattern_(std::move(namePattern)),
+        literal_(literal),
         searchedPart_(std::move(searchedPart)),
         caseApart_(TellsCaseApart(folder)),
         startVolume_(startVolume) {}
@@ -258,7 +260,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
       // The search also matches the short (8.3) names: "*.doc" reaches
       // report.docx by REPORT~1.DOC. Only the long name counts.
       std::u16string wide = ToUtf16(found_.cFileName);
-      if (!LongNameMatchesPattern(namePattern_, wide, SameLetter)) continue;
+      if (!LongNameMatchesPattern(namePattern_, wide, literal_, SameLetter)) continue;
       std::string text;
       bool shown = ToConsoleText(found_.cFileName, text);
       if (text.size() >= capacity) continue;
@@ -270,6 +272,13 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   }
 
   NameExactness NameIsExact() override { return exactness_; }
+
+  // The listing of a search whose names come from a report asks for them:
+  // a long name that is no 8.3 name has one.
+  bool ShortNameOfLast(std::string& shortName) override {
+    return fromReport_ && found_.cAlternateFileName[0] != 0 && ToConsoleText(found_.cAlternateFileName, shortName) &&
+           !EqualIgnoringCase(found_.cAlternateFileName, found_.cFileName);
+  }
 
   bool FoldsCase() const override { return !caseApart_; }
 
@@ -308,6 +317,13 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     std::wstring wide;
     return ExactWideName(name, wide) && (fromReport_ ? WindowsPathCanAddressName(ToUtf16(wide)) && Listed(wide)
                                                      : Present(wide));
+  }
+
+  // Elsewhere EntryExists takes short names already.
+  bool ShortNameTaken(const char* name) override {
+    std::wstring wide;
+    return fromReport_ && ExactWideName(name, wide) && WindowsPathCanAddressName(ToUtf16(wide)) && Present(wide) &&
+           !Listed(wide);
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {
@@ -372,7 +388,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     *passedOver = false;
     size_t index = subdirectory.handle;
     if (index >= subdirectories_.size() || subdirectoryExactness_[index] != NameExactness::kExact) return nullptr;
-    return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, searchedPart_, true,
+    return OpenDirectory(directory_ + subdirectories_[index] + L"\\", namePattern_, literal_, searchedPart_, true,
                          startVolume_);
   }
 
@@ -390,7 +406,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
       return nullptr;
     }
     std::unique_ptr<DirectorySearch> below =
-        OpenDirectory(directory_ + wide + L"\\", namePattern_, searchedPart_, true, startVolume_);
+        OpenDirectory(directory_ + wide + L"\\", namePattern_, literal_, searchedPart_, true, startVolume_);
     if (below != nullptr && fromReport_) below->NamesFromReport();
     return below;
   }
@@ -403,8 +419,10 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
     if (handle_ == INVALID_HANDLE_VALUE) {
       if (started_) return false;
       started_ = true;
-      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), FindExInfoBasic, &found_,
-                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+      // Only the standard level gives the short names, at a cost.
+      FINDEX_INFO_LEVELS level = fromReport_ ? FindExInfoStandard : FindExInfoBasic;
+      handle_ = FindFirstFileExW((directory_ + searchedPart_).c_str(), level, &found_, FindExSearchNameMatch, nullptr,
+                                 FIND_FIRST_EX_LARGE_FETCH);
       return handle_ != INVALID_HANDLE_VALUE;
     }
     return FindNextFileW(handle_, &found_) != 0;
@@ -452,6 +470,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   WIN32_FIND_DATAW found_;
   std::wstring directory_;       // the searched directory, \\?\ form, with its last separator
   std::u16string namePattern_;   // the pattern's last part, as typed
+  bool literal_;                 // typed in the \\?\ form: no path rule changes it
   std::wstring searchedPart_;    // the same, as the path rules left it
   bool caseApart_;               // the folder tells names apart by letter case
   bool fromReport_ = false;      // names come from a report (NamesFromReport)
@@ -463,7 +482,7 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   int takesDirectory_ = -1;
 };
 
-std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern,
+std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16string namePattern, bool literal,
                                                std::wstring searchedPart, bool subdirectory, DWORD startVolume) {
   DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (subdirectory ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   HANDLE folder = CreateFileW(directory.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
@@ -483,7 +502,8 @@ std::unique_ptr<DirectorySearch> OpenDirectory(std::wstring directory, std::u16s
   }
   if (!subdirectory) startVolume = info.dwVolumeSerialNumber;
   return std::unique_ptr<DirectorySearch>(
-      new Win32Search(folder, std::move(directory), std::move(namePattern), std::move(searchedPart), startVolume));
+      new Win32Search(folder, std::move(directory), std::move(namePattern), literal, std::move(searchedPart),
+                      startVolume));
 }
 
 }  // namespace
@@ -503,5 +523,5 @@ std::unique_ptr<DirectorySearch> OpenWin32Search(const char* pattern) {
   std::wstring path;
   if (!PrefixedFullPath(widePattern, path)) return nullptr;
   size_t lastPart = path.rfind(L'\\') + 1;
-  return OpenDirectory(path.substr(0, lastPart), ToUtf16(namePattern), path.substr(lastPart), false, 0);
+  return OpenDirectory(path.substr(0, lastPart), ToUtf16(namePattern), literal, path.substr(lastPart), false, 0);
 }

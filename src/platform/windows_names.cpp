@@ -14,9 +14,9 @@ constexpr char16_t kDosDot = u'"';
 bool IsDotOrSpace(char16_t c) { return c == u'.' || c == u' '; }
 
 // The pattern as the search matches it.
-std::u16string DosExpression(const std::u16string& pattern) {
+std::u16string DosExpression(const std::u16string& pattern, bool literal) {
   size_t end = pattern.size();
-  while (end > 0 && IsDotOrSpace(pattern[end - 1])) --end;
+  while (!literal && end > 0 && IsDotOrSpace(pattern[end - 1])) --end;
   std::u16string expression;
   for (size_t i = 0; i < end; ++i) {
     char16_t c = pattern[i];
@@ -39,9 +39,9 @@ std::u16string DosExpression(const std::u16string& pattern) {
 
 }  // namespace
 
-bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name,
+bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name, bool literal,
                             SameLetterFunction sameLetter) {
-  std::u16string expression = DosExpression(pattern);
+  std::u16string expression = DosExpression(pattern, literal);
   size_t length = name.size();
   size_t lastDot = name.rfind(u'.');  // npos: no dot
   // rest[j]: the expression from the current unit on matches name[j..];

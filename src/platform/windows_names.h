@@ -13,13 +13,14 @@ using SameLetterFunction = bool (*)(char16_t a, char16_t b);
 // True when the long name `name` matches `pattern`, the last part of a
 // search pattern as typed, by the rules of the system's directory search:
 // the path rules drop trailing dots and spaces from the pattern (after a '*'
-// a dropped dot still asks for a name without extension), '*' matches any
-// run of characters, and the DOS rules that the search applies hold: '?'
-// matches one character but never a dot, and none at a dot or at the end;
-// a dot before '?' or '*' matches a dot or the end of the name; a '*'
-// before a dot never takes the name's last dot. Letters are compared by
+// a dropped dot still asks for a name without extension), but not from the
+// last part of a \\?\ path (`literal`), which they leave as it is; '*'
+// matches any run of characters, and the DOS rules that the search applies
+// hold: '?' matches one character but never a dot, and none at a dot or at
+// the end; a dot before '?' or '*' matches a dot or the end of the name; a
+// '*' before a dot never takes the name's last dot. Letters are compared by
 // `sameLetter`.
-bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name,
+bool LongNameMatchesPattern(const std::u16string& pattern, const std::u16string& name, bool literal,
                             SameLetterFunction sameLetter);
 
 // False for a name of an entry that a Win32 path cannot address, even in the

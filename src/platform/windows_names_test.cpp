@@ -19,12 +19,14 @@ std::string Narrow(const std::u16string& text) {
   return out;
 }
 
+struct PatternCase {
+  const char16_t* pattern;
+  const char16_t* name;
+  bool matches;
+};
+
 TEST(LongNameMatchesPattern, SystemWildcardRules) {
-  struct {
-    const char16_t* pattern;
-    const char16_t* name;
-    bool matches;
-  } cases[] = {
+  const PatternCase cases[] = {
       // '*' alone, and "*.*", take every name.
       {u"*", u"a", true}, {u"*", u".hidden", true}, {u"*", u"a.b.c", true},
       {u"*.*", u"README", true}, {u"*.*", u"a.b", true}, {u"*.*", u".x", true}, {u"*.*", u"a.", true},
@@ -55,15 +57,29 @@ TEST(LongNameMatchesPattern, SystemWildcardRules) {
       {u"*a*b", u"xaxxb", true}, {u"*a*b", u"xbxa", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, SameLetter), c.matches)
+    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, false, SameLetter), c.matches)
+        << Narrow(c.pattern) << " on " << Narrow(c.name);
+  }
+}
+
+// The last part of a \\?\ path keeps its trailing dots and spaces: "a." is
+// the name a. and no other.
+TEST(LongNameMatchesPattern, TypedInTheLiteralFormTakenAsItIs) {
+  const PatternCase cases[] = {
+      {u"a.", u"a.", true},   {u"a.", u"a", false},    {u"ax ", u"ax ", true}, {u"ax ", u"ax", false},
+      {u"a. ", u"a. ", true}, {u"a..", u"a.", false},  {u"*.", u"a.", true},   {u"*.", u"README", false},
+      {u"A?.", u"ab.", true}, {u"*.txt", u"a.txt", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LongNameMatchesPattern(c.pattern, c.name, true, SameLetter), c.matches)
         << Narrow(c.pattern) << " on " << Narrow(c.name);
   }
 }
 
 TEST(LongNameMatchesPattern, ManyStarsStayCheap) {
   std::u16string name(255, u'a');
-  EXPECT_FALSE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*b", name, SameLetter));
-  EXPECT_TRUE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*", name, SameLetter));
+  EXPECT_FALSE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*b", name, false, SameLetter));
+  EXPECT_TRUE(LongNameMatchesPattern(u"*a*a*a*a*a*a*a*a*a*a*", name, false, SameLetter));
 }
 
 TEST(WindowsPathCanHoldName, NamesThePathRulesWouldChangeOrRefuse) {

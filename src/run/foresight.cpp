@@ -36,7 +36,7 @@ class Foreseeing : public DirectoryRenamer {
       result.kind = RenameOutcome::kRefused;
       return result;
     }
-    bool onDisk = listing_.MayHoldName(to, std::strlen(to)) && disk_.EntryExists(to);
+    bool onDisk = listing_.MayHoldName(to, std::strlen(to)) && (disk_.EntryExists(to) || disk_.ShortNameTaken(to));
     if (!LookUpName(moves_, listing_, toName_, !onDisk, toState_)) return result;
     bool free = toState_.touched ? !toState_.present || sameName
                                  : !onDisk || disk_.NamesSameEntry(fromOnDisk_.c_str(), to);
@@ -55,6 +55,9 @@ class Foreseeing : public DirectoryRenamer {
     return fromState_.touched ? fromState_.present
                               : listing_.MayHoldName(name, std::strlen(name)) && disk_.EntryExists(name);
   }
+
+  // As the directory has it: a foreseen rename gives an entry no short name.
+  bool ShortNameTaken(const char* name) override { return disk_.ShortNameTaken(name); }
 
   bool NamesSameEntry(const char* from, const char* to) override {
     std::string a, b;

@@ -13,7 +13,10 @@ namespace {
 constexpr int kOffsetBits = 47;
 constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
 constexpr uint64_t kTouched = uint64_t{1} << kOffsetBits;
-constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched);
+constexpr uint64_t kShortName = uint64_t{1} << (kOffsetBits + 1);
+constexpr uint64_t kTagMask = ~(kOffsetMask | kTouched | kShortName);
+// The high bit of a key's two-byte length marks a short name's.
+constexpr size_t kShortNameLength = 0x8000;
 
 uint64_t TagOf(uint64_t hash) { return hash & kTagMask; }
 
@@ -30,7 +33,11 @@ const unsigned char* EntryAt(const ListedKeys& names, size_t at) {
   return reinterpret_cast<const unsigned char*>(names.blocks[at >> kBlockBits].get() + (at & (kBlockSize - 1)));
 }
 
-size_t LengthOf(const unsigned char* entry) { return entry[0] | static_cast<size_t>(entry[1]) << 8; }
+size_t LengthOf(const unsigned char* entry) {
+  return (entry[0] | static_cast<size_t>(entry[1]) << 8) & ~kShortNameLength;
+}
+
+bool IsShortName(const unsigned char* entry) { return (entry[1] & 0x80) != 0; }
 
 bool KeyAt(const ListedKeys& names, uint64_t slot, const char* key, size_t length) {
   const unsigned char* entry = EntryAt(names, static_cast<size_t>((slot & kOffsetMask) - 1));
@@ -46,27 +53,35 @@ size_t SlotOf(const ListedKeys& names, const char* key, size_t length, uint64_t 
   return slot;
 }
 
+// The slot of `key`'s listed name or short name; 0 when it has none.
+uint64_t SlotValue(const ListedKeys& names, const std::string& key) {
+  return names.slots.empty() ? 0 : names.slots[SlotOf(names, key.data(), key.size(), HashOfKey(key))];
+}
+
 bool Holds(const ListedKeys& names, const std::string& key) {
-  return !names.slots.empty() && names.slots[SlotOf(names, key.data(), key.size(), HashOfKey(key))] != 0;
+  uint64_t slot = SlotValue(names, key);
+  return slot != 0 && (slot & kShortName) == 0;
 }
 
 // Appends a key to the listing's bytes; the table is made at the end.
-void Add(ListedKeys& names, const std::string& key) {
-  if (key.size() > 0xFFFF) return;  // its length would not fit its two bytes
+void Add(ListedKeys& names, const std::string& key, bool shortName) {
+  if (key.size() >= kShortNameLength) return;  // its length would not fit its two bytes
   if (names.blocks.empty() || kBlockSize - names.used.back() < key.size() + 2) {
     names.blocks.emplace_back(new char[kBlockSize]);
     names.used.push_back(0);
   }
   char* entry = names.blocks.back().get() + names.used.back();
-  entry[0] = static_cast<char>(key.size() & 0xFF);
-  entry[1] = static_cast<char>(key.size() >> 8);
+  size_t length = key.size() | (shortName ? kShortNameLength : 0);
+  entry[0] = static_cast<char>(length & 0xFF);
+  entry[1] = static_cast<char>(length >> 8);
   std::memcpy(entry + 2, key.data(), key.size());
   names.used.back() += key.size() + 2;
   ++names.count;
 }
 
 // One slot for each key, at least one in three empty; a key given twice
-// (two names the directory takes for one) keeps its first.
+// (two names the directory takes for one) keeps its first, but that a
+// listed name takes the place of a short name.
 void MakeTable(ListedKeys& names) {
   names.slots.assign(names.count + names.count / 2 + 1024, 0);
   for (size_t block = 0; block < names.blocks.size(); ++block) {
@@ -77,7 +92,10 @@ void MakeTable(ListedKeys& names) {
       const char* key = reinterpret_cast<const char*>(entry + 2);
       uint64_t hash = HashOfBytes(key, length);
       size_t slot = SlotOf(names, key, length, hash);
-      if (names.slots[slot] == 0) names.slots[slot] = TagOf(hash) | (at + 1);
+      bool shortName = IsShortName(entry);
+      if (names.slots[slot] == 0 || (!shortName && (names.slots[slot] & kShortName) != 0)) {
+        names.slots[slot] = TagOf(hash) | (shortName ? kShortName : 0) | (at + 1);
+      }
       offset += 2 + length;
     }
   }
@@ -105,6 +123,13 @@ class ListedRenamer : public DirectoryRenamer {
     search_.NameKey(from, key_);
     search_.NameKey(to, other);
     return key_ == other || disk_.NamesSameEntry(from, to);
+  }
+
+  bool ShortNameTaken(const char* name) override {
+    if (!AnsweredByListing(names_, name)) return disk_.ShortNameTaken(name);
+    if (!names_.shortNames) return false;
+    search_.NameKey(name, key_);
+    return (SlotValue(names_, key_) & kShortName) != 0;
   }
 
   bool MayRename(const char* from, const char* to) override { return disk_.MayRename(from, to); }
@@ -147,11 +172,16 @@ class ListedSearch : public DirectorySearch {
 
 void ListNames(DirectorySearch& search, ListedKeys& names) {
   char name[kNameBufferSize];
-  std::string key;
+  std::string key, shortName;
   while (search.NextName(name, sizeof name)) {
     if (search.NameIsExact() != NameExactness::kExact) continue;
     search.NameKey(name, key);
-    Add(names, key);
+    Add(names, key, false);
+    if (search.ShortNameOfLast(shortName)) {
+      search.NameKey(shortName.c_str(), key);
+      Add(names, key, true);
+      names.shortNames = true;
+    }
   }
   MakeTable(names);
   names.complete = true;
@@ -175,7 +205,11 @@ size_t ListedSlotOf(const ListedKeys& names, const std::string& key, uint64_t ha
   return SlotOf(names, key.data(), key.size(), hash);
 }
 
-bool SlotHolds(const ListedKeys& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
+bool SlotHolds(const ListedKeys& names, size_t slot) {
+  return SlotTaken(names, slot) && (names.slots[slot] & kShortName) == 0;
+}
+
+bool SlotTaken(const ListedKeys& names, size_t slot) { return slot != SIZE_MAX && names.slots[slot] != 0; }
 
 bool SlotTouched(const ListedKeys& names, size_t slot) { return (names.slots[slot] & kTouched) != 0; }
 

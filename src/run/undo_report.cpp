@@ -31,12 +31,59 @@ ReportRules MakeReportRules(const CharModel& model, const char* separators, char
   return rules;
 }
 
-ReportEncoding TakeReportText(std::string& bytes, std::u16string& units) {
+namespace {
+
+// `bytes` from `from` on as UTF-16 into `units`; false, `units` then not to
+// be used, when they are not well-formed UTF-8 (an overlong form, a
+// surrogate, past U+10FFFF, a sequence cut short). `*beyondAscii`: a byte
+// above 0x7F was met.
+bool Utf16OfUtf8(const std::string& bytes, size_t from, std::u16string& units, bool* beyondAscii) {
+  units.clear();
+  *beyondAscii = false;
+  for (size_t i = from; i < bytes.size();) {
+    unsigned lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      units.push_back(static_cast<char16_t>(lead));
+      ++i;
+      continue;
+    }
+    *beyondAscii = true;
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || bytes.size() - i < length) return false;
+    uint32_t c = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = c << 6 | (next & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(c));
+    }
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+ReportEncoding TakeReportText(std::string& bytes, std::u16string& units, bool utf8AsText) {
   auto byteAt = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
   bool littleEndian = bytes.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE;
   bool bigEndian = bytes.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF;
   if (!littleEndian && !bigEndian) {
-    if (bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) bytes.erase(0, 3);
+    bool marked = bytes.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF;
+    bool beyondAscii = false;
+    if (utf8AsText && Utf16OfUtf8(bytes, marked ? 3 : 0, units, &beyondAscii) && (marked || beyondAscii)) {
+      std::string().swap(bytes);
+      return ReportEncoding::kUtf8;
+    }
+    std::u16string().swap(units);
+    if (marked) bytes.erase(0, 3);
     return ReportEncoding::kConsoleText;
   }
   units.clear();

@@ -29,12 +29,19 @@ ReportRules MakeReportRules(const CharModel& model, const char* separators, char
 enum class ReportEncoding {
   kConsoleText,  // bytes as the program printed them
   kUtf16,        // UTF-16 with a byte-order mark, as Windows PowerShell's ">" saves a report
+  kUtf8,         // UTF-8 read as text, where names are text (see TakeReportText)
 };
 
 // Tells a saved file's encoding by its first bytes. UTF-16 text moves into
 // `units` (the byte-order mark dropped, a last odd byte too) and `bytes` is
-// emptied; otherwise a UTF-8 byte-order mark is dropped from `bytes`.
-ReportEncoding TakeReportText(std::string& bytes, std::u16string& units);
+// emptied; otherwise a UTF-8 byte-order mark is dropped from `bytes`. With
+// `utf8AsText` (where names are text rather than bytes, and the console's
+// code page seldom UTF-8: Windows), UTF-8 text moves into `units` as
+// UTF-16 too: after a UTF-8 byte-order mark, or without one when the whole
+// file is UTF-8 and holds a byte above 0x7F, which a report in a code page
+// of names beyond ASCII almost never is. A byte-order mark before bytes
+// that are not UTF-8 is dropped, and they are console text.
+ReportEncoding TakeReportText(std::string& bytes, std::u16string& units, bool utf8AsText = false);
 
 // A line that records a rename: where its text lies in the report, without
 // its line end, and at which byte of it the one " -> " that parts its names

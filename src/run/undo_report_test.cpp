@@ -222,4 +222,41 @@ TEST(TakeReportText, ByteOrderMarks) {
   EXPECT_EQ(bytes, "\xFFQ");
 }
 
+// Where names are text, a report in UTF-8 is read as UTF-8: after its mark,
+// or without one when it is all UTF-8 and not all ASCII. A report in a code
+// page (caf\x82 in 437) is seldom UTF-8, and stays console text.
+TEST(TakeReportText, Utf8ReadAsTextWhereNamesAreText) {
+  struct {
+    const char* bytes;
+    bool asText;
+    ReportEncoding encoding;
+    const char16_t* units;   // kUtf8
+    const char* remaining;   // kConsoleText
+  } cases[] = {
+      {"\xEF\xBB\xBF" "caf\xC3\xA9", true, ReportEncoding::kUtf8, u"caf\u00E9", nullptr},
+      {"caf\xC3\xA9\r\n", true, ReportEncoding::kUtf8, u"caf\u00E9\r\n", nullptr},
+      {"\xEF\xBB\xBF" "abc", true, ReportEncoding::kUtf8, u"abc", nullptr},
+      {"\xF0\x9F\x98\x80\xE2\x82\xAC", true, ReportEncoding::kUtf8, u"\U0001F600\u20AC", nullptr},
+      {"abc", true, ReportEncoding::kConsoleText, nullptr, "abc"},
+      {"caf\x82", true, ReportEncoding::kConsoleText, nullptr, "caf\x82"},
+      {"\xEF\xBB\xBF" "caf\x82", true, ReportEncoding::kConsoleText, nullptr, "caf\x82"},
+      {"\xC0\xAF", true, ReportEncoding::kConsoleText, nullptr, "\xC0\xAF"},          // overlong
+      {"\xED\xA0\x80", true, ReportEncoding::kConsoleText, nullptr, "\xED\xA0\x80"},  // a surrogate
+      {"\xF4\x90\x80\x80", true, ReportEncoding::kConsoleText, nullptr, "\xF4\x90\x80\x80"},  // past U+10FFFF
+      {"caf\xC3", true, ReportEncoding::kConsoleText, nullptr, "caf\xC3"},              // cut short
+      {"caf\xC3\xA9", false, ReportEncoding::kConsoleText, nullptr, "caf\xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = c.bytes;
+    std::u16string units;
+    EXPECT_EQ(TakeReportText(bytes, units, c.asText), c.encoding) << c.bytes;
+    if (c.encoding == ReportEncoding::kUtf8) {
+      EXPECT_EQ(units, c.units) << c.bytes;
+      EXPECT_TRUE(bytes.empty());
+    } else {
+      EXPECT_EQ(bytes, c.remaining);
+    }
+  }
+}
+
 }  // namespace

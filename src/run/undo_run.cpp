@@ -331,7 +331,10 @@ Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** r
   bool newPresent = (*renamer)->EntryExists(split.newName.c_str());
   bool oldPresent = (*renamer)->EntryExists(split.oldName.c_str());
   if (!newPresent) return oldPresent ? Fit::kUndone : Fit::kMisfit;
-  if (oldPresent && !(*renamer)->NamesSameEntry(split.newName.c_str(), split.oldName.c_str())) return Fit::kMisfit;
+  if (oldPresent ? !(*renamer)->NamesSameEntry(split.newName.c_str(), split.oldName.c_str())
+                 : (*renamer)->ShortNameTaken(split.oldName.c_str())) {
+    return Fit::kMisfit;
+  }
   return Fit::kFits;
 }
 
@@ -370,7 +373,7 @@ bool ForeseenFromListing(Undo& undo, Directories& directories, size_t line, cons
   size_t newSlot = ListedSlotOf(names, directories.newKey, HashOfKey(directories.newKey));
   if (!SlotHolds(names, newSlot) || SlotTouched(names, newSlot)) return false;
   KeyOfName(*directories.openMoves, *open.listed, oldName, directories.oldName);
-  if (SlotHolds(names, ListedSlotOf(names, directories.oldName.key, directories.oldName.hash))) return false;
+  if (SlotTaken(names, ListedSlotOf(names, directories.oldName.key, directories.oldName.hash))) return false;
   RenameOutcome outcome = RenameOutcome::kFailed;
   PendingMoves& pending = *directories.openPending;
   if (!pending.replayed && PendingMayHold(pending, directories.oldName.hash)) {
@@ -544,7 +547,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     return 0;
   }
   std::u16string units;
-  if (TakeReportText(report, units) == ReportEncoding::kUtf16) {
+  if (TakeReportText(report, units, platform.ReadsUtf8Reports()) != ReportEncoding::kConsoleText) {
     bool exact = platform.ConsoleTextOfUtf16(units, report);
     std::u16string().swap(units);
     if (!exact) {

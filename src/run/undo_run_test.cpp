@@ -154,6 +154,27 @@ TEST(UndoRun, LinesThatDoNotFitRenameNothing) {
   EXPECT_EQ(Tree(platform.directory), "a2\nc1\nc2\nmoved\n");
 }
 
+// The system takes an entry's short name for that entry: an old name that
+// one is (in any letter case where the folder folds it) is taken, though no
+// entry is listed under it, so the report does not fit and a1 is not
+// renamed either; /L foresees the same.
+TEST(UndoRun, AnOldNameThatIsAnEntrysShortNameIsTaken) {
+  for (bool folds : {false, true}) {
+    SCOPED_TRACE(folds);
+    FakePlatform platform;
+    platform.directory.entries = {"report.docx", "new.txt", "a1"};
+    platform.directory.shortNames = {{"report.docx", "REPO~PAJ.DOC"}};
+    platform.directory.foldsCase = folds;
+    const std::string shortName = folds ? "repo~paj.doc" : "REPO~PAJ.DOC";
+    platform.files["r"] = kBanner + shortName + " -> new.txt\nz1 -> a1\n" + Summary(2, 0, 0);
+    const std::string refusal = "Error: Unable to rename new.txt to " + shortName +
+                                "\nError: 1 lines of r do not fit the entries here; nothing was renamed.\n";
+    EXPECT_EQ(Undo(platform, UndoOptions("r", nullptr, true)), refusal);
+    EXPECT_EQ(Undo(platform, UndoOptions("r")), refusal);
+    EXPECT_EQ(Tree(platform.directory), "a1\nnew.txt\nreport.docx\n");
+  }
+}
+
 // The check answers most lines from the folder's listing and holds their
 // renames back from its store of moves till a line needs the store: each
 // line must still see every rename foreseen before it. Here two thousand

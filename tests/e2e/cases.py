@@ -117,9 +117,11 @@ class Case:
 class RoundTrip:
     """Each of `runs` (argument lists) in turn, their reports saved one after
     another in one file (as `>>` does), written as `saved` says: "printed"
-    (the bytes as printed), "crlf" (Windows line ends) or "utf-16" (as
+    (the bytes as printed), "crlf" (Windows line ends), "utf-16" (as
     Windows PowerShell's `>` writes: the console's code page decoded, UTF-16
-    with a byte-order mark, Windows line ends). Then `/L /U` and `/U` from
+    with a byte-order mark, Windows line ends), or "utf-8" and "utf-8-bom"
+    (the same in UTF-8, as PowerShell 7 and Notepad save it, without and
+    with a byte-order mark). Then `/L /U` and `/U` from
     that file with `pattern` after them: the preview must print the undo's
     report and change nothing, and the undo must undo every rename and leave
     the tree as it was before the runs (names, kinds and contents). Then `/U`

@@ -3,13 +3,16 @@
 one mounted file system, for a bounded time.
 
     differential_check.py --binary build/default/quibr --root /mnt/x \\
-        --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored]
+        --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored] [--ascii-names]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
-of both cases, runs a random command line with /L and then without it, and
-requires what every preview pair requires: the preview prints the run's
-report after its own line, changes nothing, and the run's report is true of
-the directory afterwards. With --undo, each run that renamed something is
+of both cases (in half the trials, unless --ascii-names, letters beyond
+ASCII too, each beside the letter that it meets in other letter case
+somewhere: the long s, the Kelvin sign, e acute in both cases and sharp s),
+runs a random command line with /L and then without it, and requires what
+every preview pair requires: the preview prints the run's report after its
+own line, changes nothing, and the run's report is true of the directory
+afterwards. With --undo, each run that renamed something is
 undone from its saved report, with /L and then without it: the preview must
 print the undo's report, and where the run failed nothing the undo must give
 back the tree the run began with. The seed is printed first, so that a failing trial
@@ -32,6 +35,9 @@ from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
 
 # Letters in both cases and a digit: names that meet in other letter case.
 LETTERS = "aAbB1"
+# towupper makes S of the long s and k of the Kelvin sign; whether a file
+# system folding case takes them, or e acute for E acute, is its own table.
+LETTERS_BEYOND_ASCII = "aAsSkK1\u017f\u212a\u00e9\u00c9\u00df"
 PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
 # Regular expressions for /X and the groups each has: anchors, either
 # letter case, empty matches, groups to move.
@@ -39,33 +45,34 @@ REGEXES = [("^a", 0), ("(?i)b", 0), ("a$", 0), ("(a)(b)", 2), ("x*", 0), ("[aA]+
            ("(?i)^(.)(.*)$", 2), ("(1)?A", 1)]
 
 
-def random_text(rng, shortest, longest):
-    return "".join(rng.choice(LETTERS) for _ in range(rng.randint(shortest, longest)))
+def random_text(rng, shortest, longest, letters):
+    return "".join(rng.choice(letters) for _ in range(rng.randint(shortest, longest)))
 
 
-def random_tree(rng):
+def random_tree(rng, letters):
     entries = {}
     for _ in range(rng.randint(1, 6)):
-        name = random_text(rng, 1, 5)
+        name = random_text(rng, 1, 5, letters)
         if rng.random() < 0.3:
-            name += "." + random_text(rng, 1, 2)  # an extension, which /T keeps
+            name += "." + random_text(rng, 1, 2, letters)  # an extension, which /T keeps
         if name in entries:
             continue
         entries[name] = Dir() if rng.random() < 0.15 else "content of " + name
     return entries
 
 
-def random_arguments(rng):
+def random_arguments(rng, letters):
     arguments = []
     for _ in range(rng.randint(1, 3)):
         kind = rng.random()
         if kind < 0.5:
-            arguments += ["/R", random_text(rng, 1, 2), random_text(rng, 0, 3)]
+            arguments += ["/R", random_text(rng, 1, 2, letters), random_text(rng, 0, 3, letters)]
         elif kind < 0.65:
-            arguments += ["/D", random_text(rng, 1, 2)]
+            arguments += ["/D", random_text(rng, 1, 2, letters)]
         elif kind < 0.8:
             regex, groups = rng.choice(REGEXES)
-            text = random_text(rng, 0, 2) + "".join("\\%d" % rng.randint(0, groups) for _ in range(rng.randint(0, 2)))
+            text = random_text(rng, 0, 2, letters) + "".join(
+                "\\%d" % rng.randint(0, groups) for _ in range(rng.randint(0, 2)))
             arguments += ["/X", regex, text]
         elif "/T" not in arguments:
             arguments += ["/T", str(rng.randint(1, 4))]
@@ -87,6 +94,10 @@ def make_entries(directory, entries):
                 os.close(fd)
         except FileExistsError:
             continue
+        except OSError:
+            if name.isascii():
+                raise
+            continue  # a name this file system cannot hold
     return read_tree(directory)
 
 
@@ -133,14 +144,15 @@ def undo_trial(binary, base, work, stdout, before, as_stored):
     return problems
 
 
-def trial(binary, root, number, rng, undo=False, as_stored=True):
+def trial(binary, root, number, rng, undo=False, as_stored=True, beyond_ascii=True):
     """(problems, the run's stdout, the entries made, the arguments)."""
     base = os.path.join(root, "trial%06d" % number)
     work = os.path.join(base, "work")
     os.makedirs(work)
     try:
-        entries = make_entries(work, random_tree(rng))
-        arguments = random_arguments(rng)
+        letters = LETTERS if not beyond_ascii or rng.random() < 0.5 else LETTERS_BEYOND_ASCII
+        entries = make_entries(work, random_tree(rng, letters))
+        arguments = random_arguments(rng, letters)
         before = normalise(read_tree(base))
         preview = run(binary, ["/L"] + arguments, work)
         problems = []
@@ -174,6 +186,7 @@ def main():
     parser.add_argument("--names-not-as-stored", action="store_true",
                         help="the listing gives names in another letter case than stored: the trees are "
                              "compared without regard to case, and the reports not held against them")
+    parser.add_argument("--ascii-names", action="store_true", help="the file system holds no name beyond ASCII")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1 << 32)
     print("differential check on %s: seed %d, %g s" % (args.name, seed, args.seconds), flush=True)
@@ -185,7 +198,7 @@ def main():
     start = time.monotonic()
     while time.monotonic() - start < args.seconds:
         problems, stdout, made, arguments = trial(binary, args.root, trials, rng, args.undo,
-                                                  not args.names_not_as_stored)
+                                                  not args.names_not_as_stored, not args.ascii_names)
         trials += 1
         entries += len(made)
         summary_at = stdout.rfind(b"\n\nFiles renamed:")

@@ -87,6 +87,14 @@ def true_on_disk(before, counts=None, every_entry=True):
     return check
 
 
+def names_afterwards(names):
+    """A check: the directory holds exactly `names` afterwards."""
+    def check(stdout, tree):
+        found = sorted(tree.get("work", Dir()).entries)
+        return [] if found == sorted(names) else ["directory afterwards %r, expected %r: %r" % (found, names, stdout)]
+    return check
+
+
 def normalise(entries):
     out = {}
     for name, entry in entries.items():
@@ -121,13 +129,15 @@ def pair(name, args, entries, *counts, checked=True, skip_why=None):
 FORTY = {"f%02d" % i: "F%02d" % i for i in range(40)}
 
 
-def cases(folds=False, directories_move=True, directories_filled=True, listed_as_stored=True):
+def cases(folds=False, directories_move=True, directories_filled=True, listed_as_stored=True,
+          names_beyond_ascii=True):
     """The table for one file system: whether it folds letter case, whether
     it can rename a directory at all (overlayfs refuses one of its lower
     layer without redirect_dir), whether a directory of the table holds an
-    entry, and whether its listing gives the names as stored. Every name of
-    the plain cases starts in lower case, so that a listing in lower case
-    (lowntfs-3g with ignore_case) shows the names as stored; the preview
+    entry, whether its listing gives the names as stored, and whether it
+    holds names beyond ASCII. Every name of the plain cases starts in lower
+    case, so that a listing in lower case (lowntfs-3g with ignore_case)
+    shows the names as stored; the preview
     pairs whose names differ in case only compare the preview with the run
     there."""
     inner = {"in": "inside"} if directories_filled else {}
@@ -204,7 +214,25 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
              ["/R", "d", "D", "/R", "e", "d", "*"], {"d1": Dir(inner), "e1": "E"}, folded,
              skip_why=None if directories_move else
              "this file system refuses to rename a directory of the table, which no preview can foresee"),
-    ] + ([
+    ] + ([] if not names_beyond_ascii else [
+        # The directory's first name, x or y and the long s (made first and
+        # last, for a listing in either order), has an other spelling (XS by
+        # towupper) that a folding file system need not take for it: exFAT
+        # through FUSE does not. Ab1 tells how the directory compares names:
+        # AbX, Ab1's new name, is abX where case folds.
+        pair("a name beyond ASCII read first, then new names equal but for letter case",
+             ["/R", "1", "X", "/R", "2", "X", "*"], {"x\u017f": "s", "Ab1": "1", "ab2": "2", "y\u017f": "s"},
+             [1, 2, 1] if folds else [2, 2, 0], checked=listed_as_stored),
+        # Whether É is é here is the file system's own table (exFAT's and
+        # NTFS's say it is); the preview must foresee what the run does.
+        pair("a new name beyond ASCII that an entry bears in other letter case", ["/R", "x", "\u00c9", "*"],
+             {"x": "1", "\u00e9": "2"}, [0, 1, 1], [1, 1, 0], checked=listed_as_stored),
+    ]) + ([] if folds else [
+        # The directory tells ab and AB apart, as its listing shows (each
+        # is the other in other letter case): so it does Q1 and q1.
+        pair("two new names equal but for letter case beside two entries that are",
+             ["/R", "x", "Q", "/R", "y", "q", "*"], {"ab": "1", "AB": "2", "x1": "3", "y1": "4"}, [2, 2, 0]),
+    ]) + ([
         # The undo gives b back its old name A after a, whose key A is where
         # case folds, was given back c: its preview must foresee the name
         # freed, as the undo finds it. A listing in lower case matches no
@@ -212,4 +240,20 @@ def cases(folds=False, directories_move=True, directories_filled=True, listed_as
         Case("undo round trip: an old name freed in other letter case by the undo before it", None, None,
              cwd="work", files=work({"A": "1", "c": "2"}),
              round_trip=RoundTrip([["/R", "A", "b", "A"], ["/R", "c", "a", "c"]])),
-    ] if listed_as_stored else [])
+        # Undone, A.TXT becomes a.txt again where a.txt already stands for the
+        # entry: the same name, which the rename changes in two steps.
+        Case("undo round trip: changes of letter case only, then a new name", None, None,
+             cwd="work", files=work({"a.txt": "1"}),
+             round_trip=RoundTrip([["/C", "upper", "*"], ["/C", "lower", "*"], ["/R", "a", "b", "*"]])),
+    ] if listed_as_stored else []) + ([
+        # The undo's check compares names as the preview does: where case
+        # folds, the old name Ab1 is ab1's, so the report does not fit and
+        # nothing is renamed, not even y1.
+        Case("undo: an old name that another entry bears in other letter case, beside a name beyond ASCII",
+             ["/U", "../r.txt"], None, cwd="work", preview=True,
+             files={"r.txt": BANNER + b"Ab1 -> z1\nq1 -> y1\n\nFiles renamed:      2\nNo need to rename:  0\n"
+                             b"Failed renames:     0\n",
+                    "work": Dir({"x\u017f": "s", "z1": "z", "ab1": "a", "y1": "y", "y\u017f": "s"})},
+             check=names_afterwards(["ab1", "x\u017f", "y1", "y\u017f", "z1"] if folds
+                                    else ["Ab1", "ab1", "q1", "x\u017f", "y\u017f"])),
+    ] if listed_as_stored and names_beyond_ascii else [])

@@ -430,6 +430,10 @@ class Runner:
             return text
         console = ("cp932" if case.locale.startswith("ja_JP") else "cp437") if self.platform == "windows" \
             else case.locale.split(".")[-1] if "." in case.locale else "utf-8"
+        if saved == "utf-8":
+            return text.decode(console).encode("utf-8")
+        if saved == "utf-8-bom":
+            return b"\xef\xbb\xbf" + text.decode(console).encode("utf-8")
         return b"\xff\xfe" + text.decode(console).encode("utf-16-le")
 
     def run_round_trip(self, case):

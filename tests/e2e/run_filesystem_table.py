@@ -63,10 +63,12 @@ def main():
     parser.add_argument("--view", default="", help="shell command that shows the names as stored")
     parser.add_argument("--back", default="", help="shell command that undoes --view")
     parser.add_argument("--trace", action="store_true", help="print the rename calls of the first cases")
+    parser.add_argument("--ascii-names", action="store_true", help="the file system holds no name beyond ASCII")
     args = parser.parse_args()
     runner = Runner(argparse.Namespace(binary=args.binary, runner="", platform="posix",
                                        fault_shim=args.fault_shim, holder=None, unprivileged_wineprefix=None))
-    table = cases(args.folds, not args.directories_stay, not args.empty_directories, not args.view)
+    table = cases(args.folds, not args.directories_stay, not args.empty_directories, not args.view,
+                  not args.ascii_names)
     if args.view:
         runner.before_reading = lambda: subprocess.run(args.view, shell=True, check=True)
     made = {}

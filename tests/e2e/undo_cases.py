@@ -61,6 +61,11 @@ CASES = [
          saved="crlf"),
     trip("a report saved by Windows PowerShell (UTF-16)", [["/R", "é", "e", "/R", "a", "b", "*"]],
          own_names("café", "né.txt", "abc"), saved="utf-16"),
+    # On Windows the names are read as UTF-8, not in the console's code page.
+    trip("a report saved in UTF-8 with a byte-order mark", [["/R", "é", "e", "/R", "a", "b", "*"]],
+         own_names("café", "né.txt", "abc"), saved="utf-8-bom"),
+    trip("a report saved in UTF-8 without a byte-order mark", [["/R", "é", "e", "/R", "a", "b", "*"]],
+         own_names("café", "né.txt", "abc"), saved="utf-8"),
     # Windows names cannot hold ">".
     trip("a name holding the arrow", [["/R", "a", "x", "*"]], own_names("a -> b", "b -> a -> c", "q"),
          windows=None),

@@ -1,7 +1,8 @@
 """The undo (/U) in the Windows build, under Wine: each line's folder is
 reached part by part through \\\\?\\ paths, by the exact names the walk
 listed, which no path rule rewrites (photos. is never photos); a name is an
-entry's only as its directory lists it, never by its short (8.3) name; and
+entry's only as its directory lists it, never by its short (8.3) name,
+though a name that a short name is stays taken; and
 the names that a run took away (a trailing dot or space, a device name) come
 back as they were. A pattern typed in the \\\\?\\ form is taken as it is.
 
@@ -92,6 +93,16 @@ CASES = [
                     {"report.docx": "report.docx", "summer photos": Dir({"b1": "summer photos/b1"})},
                     prepare=short_names(**{"REPO~PAJ.DOC": "report.docx", "SUMM~WIH": "summer photos"})),
 
+    # The system takes REPO~PAJ.DOC for report.docx: new.txt cannot get that
+    # name back, so the report does not fit and a1 is not renamed either.
+    undo_case("an old name that another entry's short name bears is taken",
+              report(b"REPO~PAJ.DOC -> new.txt", b"z1 -> a1"),
+              {"report.docx": "report.docx", "new.txt": "new", "a1": "a1"},
+              BANNER + b"Error: Unable to rename new.txt to REPO~PAJ.DOC\n"
+              b"Error: 1 lines of ../r.txt do not fit the entries here; nothing was renamed.\n",
+              tree={"report.docx": "report.docx", "new.txt": "new", "a1": "a1"},
+              prepare=short_names(**{"REPO~PAJ.DOC": "report.docx"})),
+
     fails_untouched("a folder replaced since by a link to another folder is not followed",
                     [b"album\\config.old -> album\\config.new"],
                     {"album": Link("outside"), "outside": Dir({"config.new": "outside"})}),
@@ -114,6 +125,15 @@ CASES += [
          BANNER + b"a1 -> b1\n" + summary(1, 0, 0),
          files={"photos.": Dir({"a1": "photos./a1"}), "photos": Dir({"a1": "photos/a1"})},
          tree={"photos.": Dir({"b1": "photos./a1"}), "photos": Dir({"a1": "photos/a1"})}, posix=None, preview=True),
+] + [
+    # The path rules would make "a" of "a." and of "a ": typed in the \\?\
+    # form, the last part is the name as it is.
+    Case("a pattern typed in the \\\\?\\ form whose last part ends in %s matches that name" % ending,
+         ["/R", last, "x", InRoot("sub/a" + last, windows_prefix="\\\\?\\Z:")],
+         BANNER + ("a%s -> ax\n" % last).encode() + summary(1, 0, 0),
+         files={"sub": Dir({"a" + last: "a" + last, "a": "a"})},
+         tree={"sub": Dir({"ax": "a" + last, "a": "a"})}, posix=None, preview=True)
+    for ending, last in (("a dot", "."), ("a space", " "))
 ] + [
     undo_case("a pattern typed in the \\\\?\\ form starts in %s, not %s" % (dotted, twin),
               report(b"a1 -> b1"), {dotted: Dir({"b1": dotted}), twin: Dir({"b1": twin})},

@@ -36,6 +36,14 @@ bool HoldsName(const FakeDirectory& directory, const char* name) {
   return false;
 }
 
+bool IsShortName(const FakeDirectory& directory, const char* name) {
+  for (const auto& named : directory.shortNames) {
+    bool same = Folded(directory, named.second.c_str()) == Folded(directory, name);
+    if (same && HoldsName(directory, named.first.c_str())) return true;
+  }
+  return false;
+}
+
 class FakeSearch : public DirectorySearch, public DirectoryRenamer {
  public:
   FakeSearch(FakePlatform& platform, FakeDirectory& directory, const char* pattern, const FakeSearch* parent)
@@ -65,6 +73,13 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
 
   bool FoldsCase() const override { return directory_.foldsCase; }
 
+  bool ShortNameOfLast(std::string& shortName) override {
+    auto found = directory_.shortNames.find(lastName_);
+    if (found == directory_.shortNames.end()) return false;
+    shortName = found->second;
+    return true;
+  }
+
   DirectoryRenamer& Renamer() override { return *this; }
 
   RenameResult Rename(const char* from, const char* to) override {
@@ -84,7 +99,7 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
       if (!result.secondName.empty()) directory_.entries.push_back(result.secondName);
       return result;
     }
-    if (HoldsName(directory_, to) && !NamesSameEntry(from, to)) {
+    if ((HoldsName(directory_, to) && !NamesSameEntry(from, to)) || IsShortName(directory_, to)) {
       result.kind = RenameOutcome::kTaken;
       return result;
     }
@@ -96,6 +111,13 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
   bool EntryExists(const char* name) override {
     ++directory_.lookUps;
     return HoldsName(directory_, name);
+  }
+
+  // A system call only where the system gives short names.
+  bool ShortNameTaken(const char* name) override {
+    if (directory_.shortNames.empty()) return false;
+    ++directory_.lookUps;
+    return IsShortName(directory_, name);
   }
 
   bool NamesSameEntry(const char* from, const char* to) override {

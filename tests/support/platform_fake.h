@@ -35,6 +35,9 @@ struct FakeDirectory {
   std::map<std::string, RenameResult> stranded;
   std::vector<std::string> inexact;       // names the search gives as not shown exactly
   std::vector<std::string> unaddressable; // names the search gives as not addressable
+  // The short (8.3) name of an entry, by the entry: the listing never gives
+  // it, a rename onto it fails as onto a taken name.
+  std::map<std::string, std::string> shortNames;
   bool endless = false;                   // after `entries`, new names without end
   size_t searchEndsAfter = static_cast<size_t>(-1);  // the search gives up after this many names
   // Applied when the search reports its end, before the first rename.
