@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
-"""Plays the README's example sessions against the built program, so that the
-README cannot drift from what the program prints.
+"""Plays the example sessions of README (or of another document, such as
+docs/guide.md) against the built program, so that the documents cannot drift
+from what the program prints.
 
 A session is a fenced block without a language whose first line is `$ ls`.
 Its first `ls` gives the entries to make, in a fresh directory; each
 `quibr ...` line runs the program there and must print the lines shown below
 it, byte for byte, with nothing on stderr and exit status 0; each later `ls`
 lists the directory's names afterwards (in byte order, as `LC_ALL=C ls`
-does). The README must open with a session.
+does). The README must open with a session; another document given with
+--not-opening need not.
 
-    readme_sessions_test.py --binary build/default/quibr [--readme README.md]
+    readme_sessions_test.py --binary build/default/quibr [--readme README.md] [--not-opening]
 """
 
 import argparse
@@ -113,24 +115,27 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--readme", default=os.path.join(HERE, "..", "README.md"))
+    parser.add_argument("--not-opening", action="store_true",
+                        help="the document need not open with a session")
     args = parser.parse_args()
     with open(args.readme, encoding="utf-8") as f:
         text = f.read()
     found = sessions(text)
     opening = text.split("\n## ", 1)[0].count("\n") + 1
     failed = 0
-    if not any(start <= opening for start, _ in found):
+    if not args.not_opening and not any(start <= opening for start, _ in found):
         print("FAIL the README opens with no example session (a block that starts with `$ ls`)")
         failed += 1
+    name = os.path.basename(args.readme)
     for start, steps in found:
         problems = play(os.path.abspath(args.binary), steps)
-        label = "README.md:%d: $ %s" % (start, steps[1][0] if len(steps) > 1 else "ls")
+        label = "%s:%d: $ %s" % (name, start, steps[1][0] if len(steps) > 1 else "ls")
         if problems:
             failed += 1
             print("FAIL %s\n%s" % (label, "\n".join(problems)))
         else:
             print("ok   %s" % label)
-    print("README sessions: %d played, %d failed" % (len(found), failed))
+    print("%s sessions: %d played, %d failed" % (name, len(found), failed))
     return 1 if failed else 0
 
 
