@@ -6,7 +6,8 @@ from what the program prints.
 A session is a fenced block without a language whose first line is `$ ls`.
 Its first `ls` gives the entries to make, in a fresh directory; each
 `quibr ...` line runs the program there and must print the lines shown below
-it, byte for byte, with nothing on stderr and exit status 0; each later `ls`
+it, byte for byte, with nothing on stderr and exit status 0, or the status
+that an `echo $?` right after it shows; each later `ls`
 lists the directory's names afterwards (in byte order, as `LC_ALL=C ls`
 does). The README must open with a session; another document given with
 --not-opening need not.
@@ -87,7 +88,19 @@ def play(binary, steps):
     if not any(command.startswith("quibr") for command, _ in steps):
         problems.append("the session runs no quibr")
     try:
+        status = None  # of the quibr just run, until an echo $? shows it
+        ran = None
         for command, shown in steps[1:]:
+            if status and command != "echo $?":
+                problems.append("$ %s: exit status %d, and no echo $? shows it" % (ran, status))
+            if command == "echo $?":
+                if status is None:
+                    problems.append("$ echo $? follows no quibr")
+                elif shown != [str(status)]:
+                    problems.append("$ echo $?\n  README:  %r\n  status:  %d" % (shown, status))
+                status = None
+                continue
+            status = None
             argv = shlex.split(command)
             if argv == ["ls"]:
                 want = listed(shown)
@@ -102,10 +115,11 @@ def play(binary, steps):
                     problems.append("$ %s\n  README:  %r\n  printed: %r" % (command, want, proc.stdout))
                 if proc.stderr:
                     problems.append("$ %s: stderr %r" % (command, proc.stderr))
-                if proc.returncode != 0:
-                    problems.append("$ %s: exit status %d" % (command, proc.returncode))
+                status, ran = proc.returncode, command
             else:
-                problems.append("$ %s: only ls and quibr can be played" % command)
+                problems.append("$ %s: only ls, quibr and echo $? can be played" % command)
+        if status:
+            problems.append("$ %s: exit status %d, and no echo $? shows it" % (ran, status))
     finally:
         shutil.rmtree(directory)
     return problems

@@ -71,7 +71,10 @@ void PrintShellHelp(Output& out) {
   Print(out, "  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n");
   Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
   Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");
-  Print(out, "The manual: man quibr\n");
+  Print(out, "Exit status: 0 when every matched entry was renamed or needed no renaming,\n");
+  Print(out, "1 when a rename failed, a folder was not read, nothing matched or /U refused\n");
+  Print(out, "its report, 2 when the command line is refused; /L ends as its run would.\n\n");
+  Print(out, "The manual: man quibr (in the source tree: man ./quibr.1)\n");
 }
 
 }  // namespace

@@ -9,30 +9,52 @@
 #include "run/rename_run.h"
 #include "run/undo_run.h"
 
-int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
+namespace {
+
+int ExitStatusOf(RunOutcome outcome, ExitStatusRule rule) {
+  if (rule == ExitStatusRule::kZeroButForMemory) return outcome == RunOutcome::kOutOfMemory ? 1 : 0;
+  switch (outcome) {
+    case RunOutcome::kDone:
+      return 0;
+    case RunOutcome::kNotAllDone:
+    case RunOutcome::kOutOfMemory:
+      return 1;
+    case RunOutcome::kRefused:
+      return 2;
+  }
+  return 1;
+}
+
+RunOutcome RunCommandLine(Platform& platform, int argc, char** argv, Output& out) {
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
   HelpRequest help = FindHelpRequest(argc, argv, platform.NameModel(), shellExpandsWildcards);
   // The version line alone, as POSIX tools print it; every other command
   // line starts with the banner.
   if (help == HelpRequest::kVersion) {
     Print(out, "quibr %s\n", {Text(kProgramVersion)});
-    return 0;
+    return RunOutcome::kDone;
   }
   Print(out, LineText(LineKind::kBanner), {Text(kProgramVersion)});
   if (help != HelpRequest::kNone) {
     PrintHelp(help, out);
-    return 0;
+    return RunOutcome::kDone;
   }
   if (!platform.ArgumentsHeldExactly()) {
     Print(out, LineText(LineKind::kArgumentNotShown));
-    return 0;
+    return RunOutcome::kRefused;
   }
   RunOptions options;
-  if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
+  if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return RunOutcome::kRefused;
   if (options.listOnly) Print(out, LineText(LineKind::kPreview));
   if (options.undoReport != nullptr) {
     std::string bannerLine = BannerLine(kProgramVersion);
     return RunUndo(options, bannerLine.c_str(), platform, out);
   }
   return RunRename(options, platform, out);
+}
+
+}  // namespace
+
+int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
+  return ExitStatusOf(RunCommandLine(platform, argc, argv, out), platform.StatusRule());
 }

@@ -535,13 +535,13 @@ bool CheckReport(Undo& undo) {
   return !undo.platform.StopRequested() && !undo.outOfMemory;
 }
 
-int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
     // A request to stop while the report was read ends the undo at once.
     if (!platform.StopRequested()) Print(out, LineText(LineKind::kReportUnreadable), {Text(path)});
-    return 0;
+    return RunOutcome::kNotAllDone;
   }
   std::u16string units;
   if (TakeReportText(report, units) == ReportEncoding::kUtf16) {
@@ -549,7 +549,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     std::u16string().swap(units);
     if (!exact) {
       Print(out, LineText(LineKind::kReportNotShown), {Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     }
   }
 
@@ -563,11 +563,11 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   switch (ReadReports(report, rules, lines, &strayLine)) {
     case ReportReading::kNoRun:
       Print(out, LineText(LineKind::kNotAReport), {Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     case ReportReading::kStrayLine:
       Print(out, LineText(LineKind::kNotALine),
             {Number(strayLine), Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     case ReportReading::kRead:
       break;
   }
@@ -580,11 +580,11 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {
       Print(out, LineText(LineKind::kOutOfMemory));
-      return 1;
+      return RunOutcome::kOutOfMemory;
     }
     PrintInterrupted(out, NotHandled(undo, lines.size()));
     PrintSummary(out, undo.counters);
-    return 0;
+    return OutcomeOfCounts(undo.counters);
   }
   if (undo.misfits > 0) {
     for (size_t left = lines.size(); left > 0; --left) {
@@ -592,12 +592,12 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
       if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) PrintForeseen(undo, left - 1);
     }
     Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
-    return 0;
+    return RunOutcome::kNotAllDone;
   }
   if (options.listOnly) {
     for (size_t left = lines.size(); left > 0; --left) PrintForeseen(undo, left - 1);
     PrintSummary(out, undo.counters);
-    return 0;
+    return OutcomeOfCounts(undo.counters);
   }
   Directories directories{report, lines, platform, target, rules, false, false, {}, {}, false,
                           nullptr, {}, {}, {}, {}, nullptr, nullptr, nullptr, false, {}, {}};
@@ -608,12 +608,12 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   CloseAll(directories);
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, left));
   PrintSummary(out, undo.counters);
-  return 0;
+  return OutcomeOfCounts(undo.counters);
 }
 
 }  // namespace
 
-int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+RunOutcome RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   // The standard containers tell of memory running out only by throwing:
   // a report too large to hold (a device without end, a sparse file) is
   // refused before anything is renamed.
@@ -621,6 +621,6 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
     return UndoFromReport(options, bannerLine, platform, out);
   } catch (const std::bad_alloc&) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
+    return RunOutcome::kOutOfMemory;
   }
 }

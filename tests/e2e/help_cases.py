@@ -68,7 +68,11 @@ SHELL_HELP = (
     b"  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n"
     b'  quibr /U ../renames.txt                    # and undo that run from it\n'
     b'\n'
-    b'The manual: man quibr\n'
+    b'Exit status: 0 when every matched entry was renamed or needed no renaming,\n'
+    b'1 when a rename failed, a folder was not read, nothing matched or /U refused\n'
+    b'its report, 2 when the command line is refused; /L ends as its run would.\n'
+    b'\n'
+    b'The manual: man quibr (in the source tree: man ./quibr.1)\n'
 )
 
 # Entries that a run would rename: a help text must leave them alone.
