@@ -43,8 +43,8 @@ void PrintDetailedHelp(Output& out) {
 // saved report knows a help text and passes it over.
 void PrintShellHelp(Output& out) {
   Print(out, LineText(LineKind::kUsage));
-  Print(out, "             [/C case] [/L] [/S]\n");
-  Print(out, "       quibr [/L] /U report [pattern]\n\n");
+  Print(out, "             [/C case] [/L] [/S] [/Q]\n");
+  Print(out, "       quibr [/L] [/Q] /U report [pattern]\n\n");
   Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
   Print(out, "name made from the old one by the flags:\n\n");
   Print(out, "  /R from to  Replace every occurrence of from by to\n");
@@ -54,7 +54,8 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
   Print(out, "  /L          List only: print the run's report and rename nothing\n");
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
-  Print(out, "  /U report   Undo the renames that a saved report records (with /L only)\n\n");
+  Print(out, "  /U report   Undo the renames that a saved report records (/L and /Q only)\n");
+  Print(out, "  /Q          Quiet: leave out the lines of entries that need no renaming\n\n");
   Print(out, "/R, /D and /C apply in command-line order, each on what the one before left,\n");
   Print(out, "at most %d of them; /T comes last, wherever it stands, and only once. The\n",
         {Number(kMaxOperations)});

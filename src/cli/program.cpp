@@ -46,6 +46,7 @@ RunOutcome RunCommandLine(Platform& platform, int argc, char** argv, Output& out
   RunOptions options;
   if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return RunOutcome::kRefused;
   if (options.listOnly) Print(out, LineText(LineKind::kPreview));
+  if (options.noNeedLeftOut) Print(out, LineText(LineKind::kQuiet));
   if (options.undoReport != nullptr) {
     std::string bannerLine = BannerLine(kProgramVersion);
     return RunUndo(options, bannerLine.c_str(), platform, out);

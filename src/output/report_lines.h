@@ -15,6 +15,8 @@
 enum class LineRole : uint8_t {
   kBanner,          // the first line of every report, then a blank line
   kPreview,         // right after the banner: the report of a preview
+  kQuiet,           // right after the banner, or after the preview's line: no entry's
+                    // line that it needs no renaming follows
   kHelp,            // right after the banner: a help text, to the next banner
   kRepeatedPattern, // among the command line's messages; more may follow
   kNoEntries,       // a run that met no entry; nothing follows
@@ -34,6 +36,7 @@ enum class LineRole : uint8_t {
 enum class LineKind : uint8_t {
   kBanner,
   kPreview,
+  kQuiet,
   kUsage,
   kPatternAlreadyGiven,
   kNoMatch,
@@ -95,6 +98,7 @@ struct LineForm {
 inline constexpr LineForm kLineForms[] = {
     {LineKind::kBanner, LineRole::kBanner, "Quibrel Renamer v%s\n\n"},
     {LineKind::kPreview, LineRole::kPreview, "Preview: no entry is renamed.\n"},
+    {LineKind::kQuiet, LineRole::kQuiet, "Quiet: the entries that need no renaming are counted, not listed.\n"},
     {LineKind::kUsage, LineRole::kHelp, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n"},
     {LineKind::kPatternAlreadyGiven, LineRole::kRepeatedPattern, "Error: Files are already specified as %s\n"},
     {LineKind::kNoMatch, LineRole::kNoEntries, "No files matches %s\n"},

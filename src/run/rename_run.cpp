@@ -107,7 +107,7 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
+      if (!walk.options.noNeedLeftOut) Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:

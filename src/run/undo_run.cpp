@@ -301,6 +301,7 @@ struct Undo {
   std::vector<LinePlan> plans;  // by line
   int misfits = 0;
   bool outOfMemory = false;  // the check's record of its renames could not grow
+  bool noNeedLeftOut = false;  // /Q
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -451,7 +452,9 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
 
 void PrintNoNeed(Undo& undo, const LineSplit& split) {
   std::string shown;
-  Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  if (!undo.noNeedLeftOut) {
+    Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  }
   ++undo.counters.noNeed;
 }
 
@@ -575,7 +578,7 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
   lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
-  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
+  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, options.noNeedLeftOut};
   // The whole report is checked before anything is renamed.
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {

@@ -34,8 +34,8 @@ DETAILED_HELP = (b"/R and /D\n"
 # Its examples are run as typed by tests/help_examples_test.py.
 SHELL_HELP = (
     b'Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n'
-    b'             [/C case] [/L] [/S]\n'
-    b'       quibr [/L] /U report [pattern]\n'
+    b'             [/C case] [/L] [/S] [/Q]\n'
+    b'       quibr [/L] [/Q] /U report [pattern]\n'
     b'\n'
     b'Renames every entry of one folder whose name matches the pattern, each new\n'
     b'name made from the old one by the flags:\n'
@@ -47,7 +47,8 @@ SHELL_HELP = (
     b'  /T number   Truncate to number characters in all, keeping the extension\n'
     b"  /L          List only: print the run's report and rename nothing\n"
     b'  /S          The same in every subfolder, each folder after its contents\n'
-    b'  /U report   Undo the renames that a saved report records (with /L only)\n'
+    b'  /U report   Undo the renames that a saved report records (/L and /Q only)\n'
+    b'  /Q          Quiet: leave out the lines of entries that need no renaming\n'
     b'\n'
     b'/R, /D and /C apply in command-line order, each on what the one before left,\n'
     b'at most 20 of them; /T comes last, wherever it stands, and only once. The\n'

@@ -51,7 +51,8 @@ CASES = [
     status("no pattern", ["/D", "a"], BANNER + b"Error: No files specified.\n", 2),
     status("more than one pattern", ["/R", "a", "c", "a1", "b1"],
            BANNER + b"Error: Files are already specified as a1\n" + MORE_THAN_ONE_PATTERN, 2,
-           windows=Expect(BANNER + b"Error: Files are already specified as a1\n" + summary(0, 1, 0), status=0)),
+           windows=Expect(BANNER + b"Error: Files are already specified as a1\nb1 does not need to be renamed\n"
+                          + summary(0, 1, 0), status=0)),
     status("the short usage", [], None, 0, check=lambda stdout, tree: [] if b"\nUsage: quibr " in stdout
            else ["no usage: %r" % stdout]),
     status("the detailed help", ["/?"], None, 0, check=lambda stdout, tree: [] if b"\n/R and /D\n" in stdout
