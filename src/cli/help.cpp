@@ -62,7 +62,8 @@ void PrintShellHelp(Output& out) {
   Print(out, "texts of /R and /D are case-sensitive; flag letters and /C's value are not.\n\n");
   Print(out, "Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n");
   Print(out, "line with more than one pattern is refused. Quote texts with spaces ('a b')\n");
-  Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n\n");
+  Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n");
+  Print(out, "After -- every argument is a pattern, even one that begins with /.\n\n");
   Print(out, "Never touched: an entry that bears a new name already (that rename fails),\n");
   Print(out, "and with /S what lies in a symbolic link, on another file system or in a\n");
   Print(out, "hidden folder (.git): the walk does not enter them.\n\n");

@@ -57,6 +57,7 @@ SHELL_HELP = (
     b"Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n"
     b"line with more than one pattern is refused. Quote texts with spaces ('a b')\n"
     b"and '/?' (the detailed help of both builds), which the shell would expand.\n"
+    b"After -- every argument is a pattern, even one that begins with /.\n"
     b'\n'
     b'Never touched: an entry that bears a new name already (that rename fails),\n'
     b'and with /S what lies in a symbolic link, on another file system or in a\n'
