@@ -75,6 +75,7 @@ enum class LineKind : uint8_t {
   kNotAReport,
   kNotALine,
   kNotFitting,
+  kOneNotFitting,
   kInterrupted,
   kInterruptedWithFolders,
   kSummaryStart,
@@ -153,6 +154,8 @@ inline constexpr LineForm kLineForms[] = {
     {LineKind::kNotALine, LineRole::kRefusal, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n"},
     {LineKind::kNotFitting, LineRole::kUndoRefused,
      "Error: %d lines of %s do not fit the entries here; nothing was renamed.\n"},
+    {LineKind::kOneNotFitting, LineRole::kUndoRefused,
+     "Error: 1 line of %s does not fit the entries here; nothing was renamed.\n"},
 
     {LineKind::kInterrupted, LineRole::kInterrupted, "Interrupted: %d entries were not handled.\n"},
     {LineKind::kInterruptedWithFolders, LineRole::kInterrupted,

@@ -594,7 +594,11 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
       Plan plan = undo.plans[left - 1].plan;
       if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) PrintForeseen(undo, left - 1);
     }
-    Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
+    if (undo.misfits == 1) {
+      Print(out, LineText(LineKind::kOneNotFitting), {Text(path)});
+    } else {
+      Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
+    }
     return RunOutcome::kNotAllDone;
   }
   if (options.listOnly) {

@@ -75,6 +75,6 @@ CASES = [
            files=UNDO_FILES, cwd="work"),
     status("an undo whose lines do not fit", ["/U", "../misfit.txt"],
            BANNER + b"Error: Unable to rename gone to a1\n"
-           b"Error: 1 lines of ../misfit.txt do not fit the entries here; nothing was renamed.\n", 1,
+           b"Error: 1 line of ../misfit.txt does not fit the entries here; nothing was renamed.\n", 1,
            files=UNDO_FILES, cwd="work", preview=True),
 ]
