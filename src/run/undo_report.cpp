@@ -266,8 +266,9 @@ size_t CountSplits(const Line& line, const ReportRules& rules, size_t* firstArro
 enum class State {
   kOutside,     // before the first banner, or after a report's last line
   kHead,        // right after a banner
+  kAfterPattern,  // after a repeated pattern, which the preview's and the /Q line may follow
   kAfterPreview,  // right after a preview's line, which the /Q line may follow
-  kHeadLines,   // after a preview line or a repeated pattern
+  kHeadLines,   // after the /Q line
   kEntries,     // the lines of the entries
   kMessages,    // a rewrite's messages, before their entry's failure line
   kBeforeBlank, // after the line of an interrupted run
@@ -371,6 +372,7 @@ bool TakeEntryLine(Reader& reader, const Line& line, const LineForm* form) {
 // begins the entries.
 bool TakeHeadLine(Reader& reader, const Line& line) {
   uint32_t roles = reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles;
+  if (reader.state == State::kAfterPattern) roles |= RoleBit(LineRole::kPreview) | RoleBit(LineRole::kQuiet);
   if (reader.state == State::kAfterPreview) roles |= RoleBit(LineRole::kQuiet);
   const LineForm* form = FormAmong(line, roles);
   reader.state = State::kHeadLines;
@@ -386,6 +388,7 @@ bool TakeHeadLine(Reader& reader, const Line& line) {
       reader.state = State::kHelp;
       return true;
     case LineRole::kRepeatedPattern:
+      reader.state = State::kAfterPattern;
       return true;
     case LineRole::kRefusal:
       reader.state = State::kOutside;
@@ -408,6 +411,7 @@ bool TakeLine(Reader& reader, const Line& line) {
   const SummaryForms& summary = Summary();
   switch (reader.state) {
     case State::kHead:
+    case State::kAfterPattern:
     case State::kAfterPreview:
     case State::kHeadLines:
       return TakeHeadLine(reader, line);

@@ -184,6 +184,14 @@ const ReadingCase kReadings[] = {
      {"a => b does not need to be renamed"}},
     {"in a quiet report, a no-need line is a stray line",
      kBanner + kQuiet + "b does not need to be renamed\n" + SummaryOf(0, 1, 0), kStray, {}, 4},
+    // On Windows the warnings of a second pattern come before both lines.
+    {"a quiet Windows run after a second pattern",
+     kBanner + "Error: Files are already specified as *.txt\n" + kQuiet + "x.doc -> .doc\n" + kSummary, kRead,
+     {"x.doc => .doc"}, 0, WindowsRules()},
+    {"a quiet Windows preview after a second pattern",
+     kBanner + "Error: Files are already specified as *.txt\nPreview: no entry is renamed.\n" + kQuiet +
+         "x.doc -> .doc\n" + kSummary + kBanner + "a -> b\n" + kSummary,
+     kRead, {"a => b"}, 0, WindowsRules()},
     {"the next report is not quiet", kBanner + kQuiet + "a -> b\n" + kSummary + kBanner +
          "c does not need to be renamed\n" + SummaryOf(0, 1, 0), kRead, {"a => b"}},
 };

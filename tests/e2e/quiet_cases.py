@@ -43,6 +43,9 @@ CASES = [
     trip("a quiet run's report", [["/Q", "/R", "a", "c", "*"]], own_names("a1", "a2", "b1", "notes")),
     trip("a quiet walk's report", [["/Q", "/S", "/R", "a", "c", "*"]],
          {"a2019": Dir({"a1": "1", "b": Dir(own_names("a2", "b2"))}), "notes": "n"}, windows=None),
+    # On Windows a second pattern's warning comes before the /Q line.
+    trip("a quiet Windows run after a second pattern", [["/Q", "/R", "a", "c", "x*", "*"]], own_names("a1", "b1"),
+         posix=None),
     trip("an interrupted quiet run's report", [["/Q", "/R", "a", "c", "*"]],
          own_names("0x", "1x", *["a%d" % i for i in range(10)]), fault="signal-after 3 INT",
          run_status=-signal.SIGINT, windows=None),
