@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         // after it is one, even one that looks like a flag.
         RefusalCase{{"/R", "a", "b", "--"}, "Error: No files specified.\n"},
         RefusalCase{{"--"}, "Error: No files specified.\n"},
-        RefusalCase{{"/R", "a", "b", "--", "x", "y"}, "Error: Files are already specified as x\n" + kMoreThanOnePattern},
+        RefusalCase{{"/R", "a", "b", "--", "x", "y"},
+                    "Error: Files are already specified as x\n" + kMoreThanOnePattern},
         RefusalCase{{"--", "*", "/R", "a"},
                     "Error: Files are already specified as *\nError: Files are already specified as /R\n"
                     "Error: No flags specified, nothing to do.\n"},

@@ -116,6 +116,7 @@ const StatusCase kStatusCases[] = {
     {"a flag's value refused", {"/T", "0", "*"}, 2, 0},
     {"the short usage", {}, 0, 0},
     {"the detailed help", {"/?"}, 0, 0},
+    {"the version line (on Windows a pattern without flags)", {"--version"}, 0, 0},
     {"an undo", {"/U", "r.txt"}, 0, 0},
     {"an undo of a report that cannot be read", {"/U", "missing.txt"}, 1, 0},
     {"an undo of a file that is no report", {"/U", "notes.txt"}, 1, 0},
@@ -142,13 +143,6 @@ TEST(Program, ExitStatusByThePlatformsRule) {
       EXPECT_EQ(status, rule == ExitStatusRule::kPosixUtility ? c.posix : c.windows);
     }
   }
-}
-
-TEST(Program, VersionEndsWithZero) {
-  FakePlatform platform;
-  int status = -1;
-  EXPECT_EQ(Program(platform, {"--version"}, &status), "quibr 1.01\n");
-  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

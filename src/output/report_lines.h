@@ -15,8 +15,7 @@
 enum class LineRole : uint8_t {
   kBanner,          // the first line of every report, then a blank line
   kPreview,         // right after the banner: the report of a preview
-  kQuiet,           // right after the banner, or after the preview's line: no entry's
-                    // line that it needs no renaming follows
+  kQuiet,           // after the banner, or the preview's line: no line for an entry in no need
   kHelp,            // right after the banner: a help text, to the next banner
   kRepeatedPattern, // among the command line's messages; more may follow
   kNoEntries,       // a run that met no entry; nothing follows

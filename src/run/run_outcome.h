@@ -4,8 +4,12 @@
 // What came of a command line as a whole, which the exit status tells (by
 // the system's rule: see ExitStatusRule).
 enum class RunOutcome : unsigned char {
-  kDone,        // every matched entry renamed or in no need of it (foreseen so, in a preview); a help text
-  kNotAllDone,  // a rename failed (or would fail), a folder was not read, nothing matched, or the undo refused its report
+  // Every matched entry renamed or in no need of it (foreseen so, in a
+  // preview); a help text.
+  kDone,
+  // A rename failed (or would fail), a folder was not read, nothing
+  // matched, or the undo refused its report.
+  kNotAllDone,
   kOutOfMemory,
   kRefused,     // the command line was refused
 };
