@@ -2,7 +2,8 @@
 // exactly one refusal (after any "already specified" lines) or yields options
 // that account for every flag, with the operations in command-line order,
 // each as its flag and the arguments after it give it, or an undo from the
-// argument after /U, beside nothing but /L.
+// argument after /U, beside nothing but /L and /Q. Where the shell expands
+// wildcards, a "--" that no flag takes as its value ends the flags.
 // Each input is parsed by both command lines: the Windows one, and the one
 // of a shell that expands wildcards, which accepts only a single pattern.
 //
@@ -31,6 +32,24 @@ char FlagLetterOf(const char* flag) {
   return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
 }
 
+// Where the shell expands wildcards, the index of the "--" after which no
+// argument is a flag: the first that is not a flag's value. Else, or
+// without one, the number of arguments.
+size_t EndOfFlags(const std::vector<char*>& argv, bool shellExpandsWildcards) {
+  size_t values = 0;
+  for (size_t i = 1; shellExpandsWildcards && i < argv.size() && argv[i] != nullptr; ++i) {
+    if (values > 0) {
+      --values;
+    } else if (IsFlag(argv[i], shellExpandsWildcards)) {
+      const FlagRule* flag = FindFlag(FlagLetterOf(argv[i]));
+      values = flag != nullptr ? static_cast<size_t>(flag->values) : 0;
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      return i;
+    }
+  }
+  return argv.size();
+}
+
 std::string Printed(LineKind kind, std::initializer_list<Field> fields = {}) {
   Output out;
   Print(out, LineText(kind), fields);
@@ -47,9 +66,10 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
   // The refusal of a 21st operation names /R, /D and each other operation
   // flag that the command line holds.
   std::string letters = "RD";
+  const size_t end = EndOfFlags(argv, shellExpandsWildcards);
   for (const FlagRule* flag = FlagsBegin(); flag != FlagsEnd(); ++flag) {
     if (!flag->operation || letters.find(flag->letter) != std::string::npos) continue;
-    for (size_t i = 1; i < argv.size(); ++i) {
+    for (size_t i = 1; i < end && i < argv.size(); ++i) {
       if (IsFlag(argv[i], shellExpandsWildcards) && FlagLetterOf(argv[i]) == flag->letter) {
         letters += flag->letter;
         break;
@@ -137,29 +157,33 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
 
   // Every flag was consumed with the arguments after it, so the flags alone
   // tell what the options hold.
-  int truncateFlags = 0, listFlags = 0, walkFlags = 0, undoFlags = 0;
+  int truncateFlags = 0, listFlags = 0, walkFlags = 0, undoFlags = 0, quietFlags = 0;
   std::vector<size_t> operationFlags;  // where each /R, /D, /C and /X stands
+  const size_t end = EndOfFlags(argv, shellExpandsWildcards);
+  auto isFlag = [&](size_t i) { return i < end && IsFlag(argv[i], shellExpandsWildcards); };
   for (size_t i = 1; i < argv.size(); ++i) {
-    if (!IsFlag(argv[i], shellExpandsWildcards)) continue;
+    if (!isFlag(i)) continue;
     const char letter = FlagLetterOf(argv[i]);
     Require(FindFlag(letter) != nullptr, "only the flags of the flag table are accepted", argv[i]);
     if (letter == 'T') ++truncateFlags;
     else if (letter == 'L') ++listFlags;
     else if (letter == 'S') ++walkFlags;
     else if (letter == 'U') ++undoFlags;
-    else operationFlags.push_back(i);
+    else if (letter == 'Q') ++quietFlags;
+    else if (FindFlag(letter)->operation) operationFlags.push_back(i);
   }
   Require(options.listOnly == (listFlags > 0), "the preview is asked for exactly by /L", out.pending);
+  Require(options.noNeedLeftOut == (quietFlags > 0), "the lines of no need are left out exactly by /Q", out.pending);
   Require(options.subdirectories == (walkFlags > 0), "the walk is asked for exactly by /S", out.pending);
   Require(undoFlags <= 1 && (undoFlags == 1) == (options.undoReport != nullptr), "an undo only from one /U",
           out.pending);
   if (options.undoReport != nullptr) {
     const size_t report = IndexOf(argv, options.undoReport);
     Require(report > 1 && FlagLetterOf(argv[report - 1]) == 'U', "/U takes the argument after it");
-    Require(operationFlags.empty() && truncateFlags == 0 && walkFlags == 0, "/U combines with /L alone",
+    Require(operationFlags.empty() && truncateFlags == 0 && walkFlags == 0, "/U combines with /L and /Q alone",
             out.pending);
     const size_t pattern = IndexOf(argv, options.filePattern);
-    Require(options.filePattern == nullptr || (pattern > 0 && !IsFlag(argv[pattern], shellExpandsWildcards)),
+    Require(options.filePattern == nullptr || (pattern > 0 && !isFlag(pattern)),
             "an undo's pattern, when given, is one of the value arguments");
     return;
   }
@@ -203,7 +227,7 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
     }
   }
   const size_t pattern = IndexOf(argv, options.filePattern);
-  Require(pattern > 0 && !IsFlag(argv[pattern], shellExpandsWildcards), "the pattern is one of the value arguments");
+  Require(pattern > 0 && !isFlag(pattern) && pattern != end, "the pattern is one of the value arguments");
 }
 
 }  // namespace

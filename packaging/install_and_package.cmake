@@ -5,12 +5,15 @@ include(GNUInstallDirs)
 set(QUIBR_CONTACT "quibr maintainers <maintainers@users.noreply.c-seed-8b7926fe.example>")
 
 if(WIN32)
-  # The zip holds the program and its README side by side.
+  # The zip holds the program and its README side by side, and the guide
+  # where README's links find it.
   install(TARGETS quibr RUNTIME DESTINATION . COMPONENT program)
   install(FILES README.md DESTINATION . COMPONENT program)
+  install(FILES docs/guide.md DESTINATION docs COMPONENT program)
 else()
   install(TARGETS quibr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
   install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+  install(FILES docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT program)
   install(FILES quibr.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
 
   # What Debian wants beside that: the manual and the changelog compressed

@@ -30,7 +30,7 @@ DRAFTS = {"draft 1.txt": "1", "draft 2.txt": "2", "notes": "n"}
 
 # (the example as the help prints it, the tree to start from (the scratch
 # directory's, `work` the folder it runs in) or None, its standard output,
-# the tree afterwards)
+# the tree afterwards[, its exit status when not 0])
 EXAMPLES = [
     ("quibr /L /R ' ' _ '*'                      # preview: spaces to underscores",
      {"work": {"a b c": "a", "my notes.txt": "m", "plain": "p"}},
@@ -49,7 +49,7 @@ EXAMPLES = [
      {"work": {"IMG_0001.JPG": "i", "photo.JPG": "upper", "photo.jpg": "lower"}},
      BANNER + b"IMG_0001.JPG -> IMG_0001.jpg\nError: Unable to rename photo.JPG to photo.jpg\n"
      + summary(1, 0, 1),
-     {"work": {"IMG_0001.jpg": "i", "photo.JPG": "upper", "photo.jpg": "lower"}}),
+     {"work": {"IMG_0001.jpg": "i", "photo.JPG": "upper", "photo.jpg": "lower"}}, 1),
     (r"quibr /X '(\d+)-(\d+)' '\2-\1' '*'         # regular expression: 1-2 to 2-1",
      {"work": {"1-2 a.txt": "a", "10-20-30": "b", "notes": "n"}},
      BANNER + b"1-2 a.txt -> 2-1 a.txt\n10-20-30 -> 20-10-30\nnotes does not need to be renamed\n"
@@ -133,7 +133,7 @@ def main():
         os.symlink(binary, os.path.join(bin_dir, "quibr"))
         env["PATH"] = bin_dir + os.pathsep + env.get("PATH", "")
         root = None
-        for number, (command, files, stdout, tree) in enumerate(EXAMPLES, 1):
+        for number, (command, files, stdout, tree, *status) in enumerate(EXAMPLES, 1):
             if files is not None:
                 root = os.path.join(scratch, "example-%d" % number)
                 os.mkdir(root)
@@ -145,8 +145,8 @@ def main():
                 problems.append("  expected: %r\n  printed:  %r" % (stdout, proc.stdout))
             if proc.stderr:
                 problems.append("  stderr: %r" % proc.stderr)
-            if proc.returncode != 0:
-                problems.append("  exit status %d" % proc.returncode)
+            if proc.returncode != (status or [0])[0]:
+                problems.append("  exit status %d, expected %d" % (proc.returncode, (status or [0])[0]))
             found = read_tree(root)
             if found != as_bytes(tree):
                 problems.append("  tree afterwards: %r\n  expected:        %r" % (found, as_bytes(tree)))

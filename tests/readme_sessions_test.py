@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Plays the README's example sessions against the built program, so that the
-README cannot drift from what the program prints.
+"""Plays the example sessions of README (or of another document, such as
+docs/guide.md) against the built program, so that the documents cannot drift
+from what the program prints.
 
 A session is a fenced block without a language whose first line is `$ ls`.
 Its first `ls` gives the entries to make, in a fresh directory; each
 `quibr ...` line runs the program there and must print the lines shown below
-it, byte for byte, with nothing on stderr and exit status 0; each later `ls`
+it, byte for byte, with nothing on stderr and exit status 0, or the status
+that an `echo $?` right after it shows; each later `ls`
 lists the directory's names afterwards (in byte order, as `LC_ALL=C ls`
-does). The README must open with a session.
+does). The README must open with a session; another document given with
+--not-opening need not.
 
-    readme_sessions_test.py --binary build/default/quibr [--readme README.md]
+    readme_sessions_test.py --binary build/default/quibr [--readme README.md] [--not-opening]
 """
 
 import argparse
@@ -85,7 +88,19 @@ def play(binary, steps):
     if not any(command.startswith("quibr") for command, _ in steps):
         problems.append("the session runs no quibr")
     try:
+        status = None  # of the quibr just run, until an echo $? shows it
+        ran = None
         for command, shown in steps[1:]:
+            if status and command != "echo $?":
+                problems.append("$ %s: exit status %d, and no echo $? shows it" % (ran, status))
+            if command == "echo $?":
+                if status is None:
+                    problems.append("$ echo $? follows no quibr")
+                elif shown != [str(status)]:
+                    problems.append("$ echo $?\n  README:  %r\n  status:  %d" % (shown, status))
+                status = None
+                continue
+            status = None
             argv = shlex.split(command)
             if argv == ["ls"]:
                 want = listed(shown)
@@ -100,10 +115,11 @@ def play(binary, steps):
                     problems.append("$ %s\n  README:  %r\n  printed: %r" % (command, want, proc.stdout))
                 if proc.stderr:
                     problems.append("$ %s: stderr %r" % (command, proc.stderr))
-                if proc.returncode != 0:
-                    problems.append("$ %s: exit status %d" % (command, proc.returncode))
+                status, ran = proc.returncode, command
             else:
-                problems.append("$ %s: only ls and quibr can be played" % command)
+                problems.append("$ %s: only ls, quibr and echo $? can be played" % command)
+        if status:
+            problems.append("$ %s: exit status %d, and no echo $? shows it" % (ran, status))
     finally:
         shutil.rmtree(directory)
     return problems
@@ -113,24 +129,27 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--readme", default=os.path.join(HERE, "..", "README.md"))
+    parser.add_argument("--not-opening", action="store_true",
+                        help="the document need not open with a session")
     args = parser.parse_args()
     with open(args.readme, encoding="utf-8") as f:
         text = f.read()
     found = sessions(text)
     opening = text.split("\n## ", 1)[0].count("\n") + 1
     failed = 0
-    if not any(start <= opening for start, _ in found):
+    if not args.not_opening and not any(start <= opening for start, _ in found):
         print("FAIL the README opens with no example session (a block that starts with `$ ls`)")
         failed += 1
+    name = os.path.basename(args.readme)
     for start, steps in found:
         problems = play(os.path.abspath(args.binary), steps)
-        label = "README.md:%d: $ %s" % (start, steps[1][0] if len(steps) > 1 else "ls")
+        label = "%s:%d: $ %s" % (name, start, steps[1][0] if len(steps) > 1 else "ls")
         if problems:
             failed += 1
             print("FAIL %s\n%s" % (label, "\n".join(problems)))
         else:
             print("ok   %s" % label)
-    print("README sessions: %d played, %d failed" % (len(found), failed))
+    print("%s sessions: %d played, %d failed" % (name, len(found), failed))
     return 1 if failed else 0
 
 

@@ -20,9 +20,31 @@ bool IsFlag(const char* argument, bool shellExpandsWildcards) {
   return !shellExpandsWildcards || std::strchr(argument + 1, '/') == nullptr;
 }
 
-// Whether a flag of `letter` stands anywhere on the command line. No value
-// can look like a flag, so every argument that does is one.
+// Where the shell expands wildcards, a "--" that no flag takes as its value
+// ends the flags, as it does for the POSIX utilities: every argument after it
+// is a pattern, even one that begins with "/". The index of that "--", or
+// `argc`.
+int EndOfFlags(int argc, char** argv, bool shellExpandsWildcards) {
+  if (!shellExpandsWildcards) return argc;
+  int valuesAwaited = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (valuesAwaited > 0) {
+      --valuesAwaited;
+    } else if (IsFlag(argv[i], shellExpandsWildcards)) {
+      const FlagRule* flag = FindFlag(FlagLetter(argv[i]));
+      valuesAwaited = flag != nullptr ? flag->values : 0;
+    } else if (std::strcmp(argv[i], "--") == 0) {
+      return i;
+    }
+  }
+  return argc;
+}
+
+// Whether a flag of `letter` stands anywhere among the flags of the command
+// line. No value before the end of the flags can look like a flag, so every
+// argument there that does is one.
 bool AnyFlag(int argc, char** argv, bool shellExpandsWildcards, char letter) {
+  argc = EndOfFlags(argc, argv, shellExpandsWildcards);
   for (int i = 1; i < argc; ++i) {
     if (IsFlag(argv[i], shellExpandsWildcards) && FlagLetter(argv[i]) == letter) return true;
   }
@@ -74,9 +96,11 @@ bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOption
   bool seen[256] = {};   // by letter: the flags on the command line so far
   bool given[256] = {};  // by letter: the flags that have taken all their values
   int patternCount = 0;
+  int endOfFlags = EndOfFlags(argc, argv, shellExpandsWildcards);
   for (int i = 1; i < argc; ++i) {
+    if (i == endOfFlags) continue;
     const char* argument = argv[i];
-    bool isFlag = IsFlag(argument, shellExpandsWildcards);
+    bool isFlag = i < endOfFlags && IsFlag(argument, shellExpandsWildcards);
     if (flag != nullptr && valuesTaken < flag->values) {
       if (isFlag) {
         Print(out, LineText(LineKind::kFlagForValue), {Letter(flag->letter)});

@@ -14,11 +14,12 @@ std::string OperationFlagList(const std::string& letters);
 // applies the end checks. True when they describe a run; otherwise exactly
 // one refusal has been printed.
 //
-// Where the shell expands wildcards (`shellExpandsWildcards`), two more rules
-// hold: an argument that begins with "/" and holds another "/" is a value
-// (an absolute path; no flag holds a second slash), and a command line with
-// more than one pattern, most likely a pattern that the shell expanded, is
-// refused as the last end check.
+// Where the shell expands wildcards (`shellExpandsWildcards`), three more
+// rules hold: an argument that begins with "/" and holds another "/" is a
+// value (an absolute path; no flag holds a second slash); a "--" where no
+// flag awaits its value ends the flags, so that every argument after it is a
+// pattern; and a command line with more than one pattern, most likely a
+// pattern that the shell expanded, is refused as the last end check.
 bool ParseArguments(int argc, char** argv, bool shellExpandsWildcards, RunOptions* options, Output& out);
 
 #endif  // QUIBR_CLI_ARGUMENT_PARSER_H_

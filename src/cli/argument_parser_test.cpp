@@ -188,6 +188,21 @@ INSTANTIATE_TEST_SUITE_P(
         // An absolute path is a value, so it can be a second pattern too.
         RefusalCase{{"/D", "x", "/tmp/a/*", "/tmp/b/*"},
                     "Error: Files are already specified as /tmp/a/*\n" + kMoreThanOnePattern},
+        // "--" ends the flags: a pattern must follow, and every argument
+        // after it is one, even one that looks like a flag.
+        RefusalCase{{"/R", "a", "b", "--"}, "Error: No files specified.\n"},
+        RefusalCase{{"--"}, "Error: No files specified.\n"},
+        RefusalCase{{"/R", "a", "b", "--", "x", "y"},
+                    "Error: Files are already specified as x\n" + kMoreThanOnePattern},
+        RefusalCase{{"--", "*", "/R", "a"},
+                    "Error: Files are already specified as *\nError: Files are already specified as /R\n"
+                    "Error: No flags specified, nothing to do.\n"},
+        RefusalCase{[] {
+                      std::vector<std::string> arguments = Before(TwentyOneDeletes(), {"--"});
+                      arguments.push_back("/C");
+                      return arguments;
+                    }(),
+                    kTooManyWithoutCase},
         // The Windows command line: a path that begins with "/" is a flag.
         RefusalCase{{"/D", "_old", "/tmp/x/*"}, "Error: Expected argument for flag T\n", false},
         RefusalCase{{"/R", "a", "/tmp/b", "*"}, "Error: Expected argument for flag R, found new flag.\n", false}),
@@ -201,6 +216,27 @@ TEST(Parser, AnArgumentWithASecondSlashIsAValue) {
   EXPECT_STREQ(parsed.options.operations[0].replacement, "/tmp/b");
   EXPECT_STREQ(parsed.options.operations[1].search, "//");
   EXPECT_STREQ(parsed.options.filePattern, "/home/me/photos/*.jpg");
+}
+
+// A "--" that a flag takes is its value; the first one that none takes ends
+// the flags. The Windows command line has no such rule: "--" is a pattern.
+TEST(Parser, DoubleDashEndsTheFlags) {
+  Parsed parsed = Parse({"/R", "--", "-", "/D", "x", "--", "/x"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "");
+  ASSERT_EQ(parsed.options.operationCount, 2);
+  EXPECT_STREQ(parsed.options.operations[0].search, "--");
+  EXPECT_STREQ(parsed.options.operations[0].replacement, "-");
+  EXPECT_STREQ(parsed.options.filePattern, "/x");
+
+  parsed = Parse({"/D", "x", "--", "--"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_STREQ(parsed.options.filePattern, "--");
+
+  parsed = Parse({"/D", "x", "--", "*"}, false);
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "Error: Files are already specified as --\n");
+  EXPECT_STREQ(parsed.options.filePattern, "*");
 }
 
 TEST(Parser, OperationsKeepCommandLineOrderWhereverTruncateStands) {

@@ -84,6 +84,11 @@ bool TakeSubdirectories(const char*, int, RunOptions* options, Output&) {
   return true;
 }
 
+bool TakeQuiet(const char*, int, RunOptions* options, Output&) {
+  options->noNeedLeftOut = true;
+  return true;
+}
+
 const FlagRule kFlags[] = {
     {'R', 2, true, nullptr, "", nullptr, TakeReplace},
     {'D', 1, true, nullptr, "", nullptr, TakeDelete},
@@ -92,6 +97,7 @@ const FlagRule kFlags[] = {
     {'T', 1, false, LineText(LineKind::kTruncateTwice), "", nullptr, TakeTruncate},
     {'L', 0, false, nullptr, "", nullptr, TakeListOnly},
     {'S', 0, false, nullptr, "", nullptr, TakeSubdirectories},
+    {'Q', 0, false, nullptr, "", nullptr, TakeQuiet},
     // An undo replays a report; nothing of a rename's own may come with it.
     {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCXS", LineText(LineKind::kUndoNotAlone), TakeUndo},
 };

@@ -43,8 +43,8 @@ void PrintDetailedHelp(Output& out) {
 // saved report knows a help text and passes it over.
 void PrintShellHelp(Output& out) {
   Print(out, LineText(LineKind::kUsage));
-  Print(out, "             [/C case] [/X re to] [/L] [/S]\n");
-  Print(out, "       quibr [/L] /U report [pattern]\n\n");
+  Print(out, "             [/C case] [/X re to] [/L] [/S] [/Q]\n");
+  Print(out, "       quibr [/L] [/Q] /U report [pattern]\n\n");
   Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
   Print(out, "name made from the old one by the flags:\n\n");
   Print(out, "  /R from to  Replace every occurrence of from by to\n");
@@ -56,7 +56,8 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
   Print(out, "  /L          List only: print the run's report and rename nothing\n");
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
-  Print(out, "  /U report   Undo the renames that a saved report records (with /L only)\n\n");
+  Print(out, "  /U report   Undo the renames that a saved report records (/L and /Q only)\n");
+  Print(out, "  /Q          Quiet: leave out the lines of entries that need no renaming\n\n");
   Print(out, "/R, /D, /C and /X apply in command-line order, each on what the one before\n");
   Print(out, "left, at most %d of them; /T comes last, wherever it stands, and only once.\n",
         {Number(kMaxOperations)});
@@ -65,7 +66,8 @@ void PrintShellHelp(Output& out) {
   Print(out, "or back-references, and matches names as UTF-8 text, in linear time.\n\n");
   Print(out, "Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n");
   Print(out, "line with more than one pattern is refused. Quote texts with spaces ('a b')\n");
-  Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n\n");
+  Print(out, "and '/?' (the detailed help of both builds), which the shell would expand.\n");
+  Print(out, "After -- every argument is a pattern, even one that begins with /.\n\n");
   Print(out, "Never touched: an entry that bears a new name already (that rename fails),\n");
   Print(out, "and with /S what lies in a symbolic link, on another file system or in a\n");
   Print(out, "hidden folder (.git): the walk does not enter them.\n\n");
@@ -76,7 +78,10 @@ void PrintShellHelp(Output& out) {
   Print(out, "  quibr /X '(\\d+)-(\\d+)' '\\2-\\1' '*'         # regular expression: 1-2 to 2-1\n");
   Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
   Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");
-  Print(out, "The manual: man quibr\n");
+  Print(out, "Exit status: 0 when every matched entry was renamed or needed no renaming,\n");
+  Print(out, "1 when a rename failed, a folder was not read, nothing matched or /U refused\n");
+  Print(out, "its report, 2 when the command line is refused; /L ends as its run would.\n\n");
+  Print(out, "The manual: man quibr (in the source tree: man ./quibr.1)\n");
 }
 
 }  // namespace

@@ -97,10 +97,11 @@ TEST(HelpCheck, ShellHelpShowsEveryFlagAndTheManual) {
   EXPECT_TRUE(StartsWith(text, kUsageLine));
   for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /T number   ",
                            "\n  /X re to    ", "\n  /L          ", "\n  /S          ", "\n  /U report   ",
-                           "'/?'", "'*.mp3'", "at most 20", "/T comes last", "\nExamples:\n"}) {
+                           "\n  /Q          ", "'/?'", "'*.mp3'", "at most 20", "/T comes last", "\nExamples:\n",
+                           "\nExit status: 0 "}) {
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
   }
-  EXPECT_TRUE(EndsWith(text, "\nThe manual: man quibr\n"));
+  EXPECT_TRUE(EndsWith(text, "\nThe manual: man quibr (in the source tree: man ./quibr.1)\n"));
   EXPECT_EQ(text.find('\t'), std::string::npos);
   size_t lineStart = 0;
   for (size_t end = text.find('\n'); end != std::string::npos; lineStart = end + 1, end = text.find('\n', lineStart)) {

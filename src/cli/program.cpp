@@ -31,34 +31,53 @@ bool PrepareRegexes(RunOptions& options, const Platform& platform,
   return true;
 }
 
-}  // namespace
+int ExitStatusOf(RunOutcome outcome, ExitStatusRule rule) {
+  if (rule == ExitStatusRule::kZeroButForMemory) return outcome == RunOutcome::kOutOfMemory ? 1 : 0;
+  switch (outcome) {
+    case RunOutcome::kDone:
+      return 0;
+    case RunOutcome::kNotAllDone:
+    case RunOutcome::kOutOfMemory:
+      return 1;
+    case RunOutcome::kRefused:
+      return 2;
+  }
+  return 1;
+}
 
-int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
+RunOutcome RunCommandLine(Platform& platform, int argc, char** argv, Output& out) {
   bool shellExpandsWildcards = platform.ShellExpandsWildcards();
   HelpRequest help = FindHelpRequest(argc, argv, platform.NameModel(), shellExpandsWildcards);
   // The version line alone, as POSIX tools print it; every other command
   // line starts with the banner.
   if (help == HelpRequest::kVersion) {
     Print(out, "quibr %s\n", {Text(kProgramVersion)});
-    return 0;
+    return RunOutcome::kDone;
   }
   Print(out, LineText(LineKind::kBanner), {Text(kProgramVersion)});
   if (help != HelpRequest::kNone) {
     PrintHelp(help, out);
-    return 0;
+    return RunOutcome::kDone;
   }
   if (!platform.ArgumentsHeldExactly()) {
     Print(out, LineText(LineKind::kArgumentNotShown));
-    return 0;
+    return RunOutcome::kRefused;
   }
   RunOptions options;
-  if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return 0;
+  if (!ParseArguments(argc, argv, shellExpandsWildcards, &options, out)) return RunOutcome::kRefused;
   std::vector<std::unique_ptr<RegexOperation>> regexes;
-  if (!PrepareRegexes(options, platform, regexes, out)) return 0;
+  if (!PrepareRegexes(options, platform, regexes, out)) return RunOutcome::kRefused;
   if (options.listOnly) Print(out, LineText(LineKind::kPreview));
+  if (options.noNeedLeftOut) Print(out, LineText(LineKind::kQuiet));
   if (options.undoReport != nullptr) {
     std::string bannerLine = BannerLine(kProgramVersion);
     return RunUndo(options, bannerLine.c_str(), platform, out);
   }
   return RunRename(options, platform, out);
+}
+
+}  // namespace
+
+int RunProgram(Platform& platform, int argc, char** argv, Output& out) {
+  return ExitStatusOf(RunCommandLine(platform, argc, argv, out), platform.StatusRule());
 }

@@ -9,12 +9,13 @@
 
 namespace {
 
-std::string Program(FakePlatform& platform, std::vector<std::string> arguments) {
+std::string Program(FakePlatform& platform, std::vector<std::string> arguments, int* status = nullptr) {
   arguments.insert(arguments.begin(), "quibr");
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   Output out;
-  EXPECT_EQ(RunProgram(platform, static_cast<int>(argv.size()), argv.data(), out), 0);
+  int exitStatus = RunProgram(platform, static_cast<int>(argv.size()), argv.data(), out);
+  if (status != nullptr) *status = exitStatus;
   return out.pending;
 }
 
@@ -91,6 +92,57 @@ TEST(Program, HelpComesBeforeTheArgumentCheck) {
   EXPECT_EQ(printed.compare(0, sizeof kBanner - 1, kBanner), 0);
   EXPECT_NE(printed.find("/R and /D\n"), std::string::npos);
   EXPECT_EQ(printed.find("Error:"), std::string::npos);
+}
+
+// The exit status by each rule: a POSIX tool's 0, 1 and 2; the Windows
+// console's 0 (memory running out aside, which the runs' own tests cover).
+struct StatusCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int posix;
+  int windows;
+};
+
+const StatusCase kStatusCases[] = {
+    {"every entry renamed or in no need", {"/R", "a", "c", "*"}, 0, 0},
+    {"a rename failed", {"/R", "a", "b", "*"}, 1, 0},
+    {"a preview of a rename that would fail", {"/L", "/R", "a", "b", "*"}, 1, 0},
+    {"a preview of a clean run", {"/L", "/R", "a", "c", "*"}, 0, 0},
+    {"a folder not read", {"/S", "/R", "a", "c", "*"}, 1, 0},
+    {"nothing matched", {"/R", "a", "c", "*.none"}, 1, 0},
+    {"an invalid flag", {"/x", "*"}, 2, 0},
+    {"a flag without its value", {"/R", "a"}, 2, 0},
+    {"no pattern", {"/D", "a"}, 2, 0},
+    {"a flag's value refused", {"/T", "0", "*"}, 2, 0},
+    {"the short usage", {}, 0, 0},
+    {"the detailed help", {"/?"}, 0, 0},
+    {"the version line (on Windows a pattern without flags)", {"--version"}, 0, 0},
+    {"an undo", {"/U", "r.txt"}, 0, 0},
+    {"an undo of a report that cannot be read", {"/U", "missing.txt"}, 1, 0},
+    {"an undo of a file that is no report", {"/U", "notes.txt"}, 1, 0},
+    {"an undo whose lines do not fit", {"/U", "misfit.txt"}, 1, 0},
+};
+
+TEST(Program, ExitStatusByThePlatformsRule) {
+  for (const StatusCase& c : kStatusCases) {
+    SCOPED_TRACE(c.what);
+    for (ExitStatusRule rule : {ExitStatusRule::kPosixUtility, ExitStatusRule::kZeroButForMemory}) {
+      FakePlatform platform;
+      platform.statusRule = rule;
+      platform.shellExpands = rule == ExitStatusRule::kPosixUtility;
+      platform.directory.entries = {"a1", "b1", "d"};
+      FakeDirectory locked;
+      locked.name = "d";
+      locked.unreadable = true;
+      platform.directory.subdirectories = {locked};
+      platform.files["r.txt"] = std::string(kBanner) + "x1 -> a1\n\nFiles renamed:      1\n";
+      platform.files["misfit.txt"] = std::string(kBanner) + "x1 -> gone\n\nFiles renamed:      1\n";
+      platform.files["notes.txt"] = "a1 -> x1\n";
+      int status = -1;
+      Program(platform, c.arguments, &status);
+      EXPECT_EQ(status, rule == ExitStatusRule::kPosixUtility ? c.posix : c.windows);
+    }
+  }
 }
 
 }  // namespace

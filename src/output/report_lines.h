@@ -15,6 +15,7 @@
 enum class LineRole : uint8_t {
   kBanner,          // the first line of every report, then a blank line
   kPreview,         // right after the banner: the report of a preview
+  kQuiet,           // after the banner, or the preview's line: no line for an entry in no need
   kHelp,            // right after the banner: a help text, to the next banner
   kRepeatedPattern, // among the command line's messages; more may follow
   kNoEntries,       // a run that met no entry; nothing follows
@@ -34,6 +35,7 @@ enum class LineRole : uint8_t {
 enum class LineKind : uint8_t {
   kBanner,
   kPreview,
+  kQuiet,
   kUsage,
   kPatternAlreadyGiven,
   kNoMatch,
@@ -78,6 +80,7 @@ enum class LineKind : uint8_t {
   kNotAReport,
   kNotALine,
   kNotFitting,
+  kOneNotFitting,
   kInterrupted,
   kInterruptedWithFolders,
   kSummaryStart,
@@ -101,6 +104,7 @@ struct LineForm {
 inline constexpr LineForm kLineForms[] = {
     {LineKind::kBanner, LineRole::kBanner, "Quibrel Renamer v%s\n\n"},
     {LineKind::kPreview, LineRole::kPreview, "Preview: no entry is renamed.\n"},
+    {LineKind::kQuiet, LineRole::kQuiet, "Quiet: the entries that need no renaming are counted, not listed.\n"},
     {LineKind::kUsage, LineRole::kHelp, "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n"},
     {LineKind::kPatternAlreadyGiven, LineRole::kRepeatedPattern, "Error: Files are already specified as %s\n"},
     {LineKind::kNoMatch, LineRole::kNoEntries, "No files matches %s\n"},
@@ -167,6 +171,8 @@ inline constexpr LineForm kLineForms[] = {
     {LineKind::kNotALine, LineRole::kRefusal, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n"},
     {LineKind::kNotFitting, LineRole::kUndoRefused,
      "Error: %d lines of %s do not fit the entries here; nothing was renamed.\n"},
+    {LineKind::kOneNotFitting, LineRole::kUndoRefused,
+     "Error: 1 line of %s does not fit the entries here; nothing was renamed.\n"},
 
     {LineKind::kInterrupted, LineRole::kInterrupted, "Interrupted: %d entries were not handled.\n"},
     {LineKind::kInterruptedWithFolders, LineRole::kInterrupted,

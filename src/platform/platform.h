@@ -185,6 +185,15 @@ class DirectorySearch {
   virtual void NamesFromReport() {}
 };
 
+// How the process's exit status tells what came of a command line.
+enum class ExitStatusRule : unsigned char {
+  // The Windows console's: 0, but 1 when memory ran out.
+  kZeroButForMemory,
+  // The POSIX utilities': 0 when everything asked was done, 1 when anything
+  // was not (memory running out too), 2 when the command line was refused.
+  kPosixUtility,
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -214,6 +223,9 @@ class Platform {
   // (the POSIX shells). The command line then reads by the rules for such a
   // shell: see ParseArguments and FindHelpRequest.
   virtual bool ShellExpandsWildcards() const = 0;
+
+  // Which rule the exit status follows on this system.
+  virtual ExitStatusRule StatusRule() const = 0;
 
   // True for the bytes that separate the parts of a path.
   virtual bool IsPathSeparator(char c) const = 0;

@@ -30,6 +30,8 @@ class PosixPlatform : public Platform {
 
   bool ShellExpandsWildcards() const override { return true; }
 
+  ExitStatusRule StatusRule() const override { return ExitStatusRule::kPosixUtility; }
+
   bool IsPathSeparator(char c) const override { return c == '/'; }
 
   char ShownSeparator() const override { return '/'; }

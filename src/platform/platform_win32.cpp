@@ -99,6 +99,8 @@ class Win32Platform : public Platform {
   // The command shell hands wildcards over as typed.
   bool ShellExpandsWildcards() const override { return false; }
 
+  ExitStatusRule StatusRule() const override { return ExitStatusRule::kZeroButForMemory; }
+
   bool IsPathSeparator(char c) const override { return IsSeparator(c); }
 
   char ShownSeparator() const override { return '\\'; }

@@ -180,7 +180,8 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
 // space capped 256 KiB above what is in use once the names are collected;
 // the store of the foreseen renames needs some 1.7 MiB at the first rename.
 // The report goes to a file; its last two lines go to standard error for
-// the death test to match, and the run's status is the process's.
+// the death test to match; the process exits with 1 when the run ran out of
+// memory.
 [[noreturn]] void PreviewUnderAMemoryLimit() {
   std::FILE* report = std::tmpfile();
   if (report == nullptr) std::exit(99);
@@ -196,7 +197,7 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
   platform.directory.roomAfterSearch = size_t{256} << 10;
   Output out;
   out.stream = report;
-  int status = RunRename(options, platform, out);
+  RunOutcome outcome = RunRename(options, platform, out);
   FlushOutput(out);
   char tail[1024] = {};
   long size = std::ftell(report);
@@ -206,7 +207,7 @@ TEST(Preview, WalksTheTreeAsTheRunDoes) {
   const char* lastTwo = tail + read - 1;
   for (int newlines = 0; lastTwo > tail && !(lastTwo[-1] == '\n' && ++newlines == 2);) --lastTwo;
   std::fputs(lastTwo, stderr);
-  std::exit(status);
+  std::exit(outcome == RunOutcome::kOutOfMemory ? 1 : 0);
 }
 #endif
 

@@ -107,7 +107,7 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
       ++counters.failed;
       return;
     case EntryDecision::kNoNeed:
-      Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
+      if (!walk.options.noNeedLeftOut) Print(out, LineText(LineKind::kNoNeed), {Text(oldName)});
       ++counters.noNeed;
       return;
     case EntryDecision::kRename:
@@ -236,7 +236,7 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 
 }  // namespace
 
-int RunRename(const RunOptions& options, Platform& platform, Output& out) {
+RunOutcome RunRename(const RunOptions& options, Platform& platform, Output& out) {
   Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
   for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
   walk.lineBreaksShown = platform.ReportsShowLineBreaks();
@@ -245,16 +245,16 @@ int RunRename(const RunOptions& options, Platform& platform, Output& out) {
   search.reset();
   if (!enoughMemory) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
+    return RunOutcome::kOutOfMemory;
   }
   // A walk cut short, or one that could not read a folder, cannot tell
   // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
     Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
-    return 0;
+    return RunOutcome::kNotAllDone;
   }
   if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
-  return 0;
+  return OutcomeOfCounts(walk.counters);
 }

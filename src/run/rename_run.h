@@ -4,6 +4,7 @@
 #include "output/output.h"
 #include "platform/platform.h"
 #include "run/run_options.h"
+#include "run/run_outcome.h"
 
 // Collects every entry that matches the pattern, then rewrites and renames
 // them one by one through `platform`, printing a line for each and the
@@ -12,9 +13,10 @@
 // is foreseen instead of made. A run that a request to stop cut short says
 // so before its summary, with the count of the entries it left in the
 // directories it had begun and, in a walk, of the subdirectories it had
-// listed and not entered (what lies below those is not known). Returns the process's exit status: 0, or 1 when memory ran out
-// while collecting or while a preview kept its record of the renames
-// foreseen.
-int RunRename(const RunOptions& options, Platform& platform, Output& out);
+// listed and not entered (what lies below those is not known). Gives what
+// came of it: a preview the same as the run it foresees; out of memory when
+// memory ran out while collecting or while a preview kept its record of the
+// renames foreseen.
+RunOutcome RunRename(const RunOptions& options, Platform& platform, Output& out);
 
 #endif  // QUIBR_RUN_RENAME_RUN_H_

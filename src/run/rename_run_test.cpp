@@ -42,7 +42,7 @@ class RenameRun : public testing::Test {
   }
 
   FakePlatform platform;
-  int status = -1;
+  RunOutcome status = RunOutcome::kRefused;
 };
 
 TEST_F(RenameRun, WorkedRun) {
@@ -55,7 +55,7 @@ TEST_F(RenameRun, WorkedRun) {
             "Files renamed:      1\n"
             "No need to rename:  1\n"
             "Failed renames:     0\n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, RunOutcome::kDone);
   EXPECT_EQ(Entries(), (std::vector<std::string>{"_read_.txt", "notes.txt"}));
   EXPECT_FALSE(platform.directory.searchOpen);
 }
@@ -112,7 +112,7 @@ TEST_F(RenameRun, OnlyDotEntriesGiveAnEmptySummary) {
 TEST_F(RenameRun, NoMatchPrintsThePatternAndNoSummary) {
   EXPECT_EQ(Run({"a"}, Options("*.txt", {{"a", "b"}})), "No files matches *.txt\n");
   EXPECT_EQ(Run({"a"}, Options("", {{"a", "b"}})), "No files matches \n");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, RunOutcome::kNotAllDone);
 }
 
 TEST_F(RenameRun, CaseOnlyChangeIsAskedFor) {
@@ -269,7 +269,8 @@ TEST_F(RenameRun, InjectedFaultsAreReportedAndTheRunGoesOn) {
     platform.directory = FakeDirectory{};
     c.inject(platform.directory);
     EXPECT_EQ(Run({"a1", "a2", "x"}, Options("a*", {{"a", "c"}})), c.printed);
-    EXPECT_EQ(status, 0);
+    // Every fault but the early end of the search fails an entry.
+    EXPECT_EQ(status, c.printed == kFirstFails ? RunOutcome::kNotAllDone : RunOutcome::kDone);
     EXPECT_EQ(Entries(), c.entriesAfter);
     EXPECT_FALSE(platform.directory.searchOpen);
   }
@@ -468,8 +469,8 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
 // In a child process: caps the address space 64 MiB above what is in use,
 // runs on an endless directory, where a request to stop arrives as the
 // search gives the name numbered `stopAfterNames` (-1: none does), and exits
-// with the run's status, its output on standard error for the death test to
-// match.
+// with 1 when the run ran out of memory, else 0, its output on standard
+// error for the death test to match.
 [[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
   CapAddressSpace(size_t{64} << 20);
   RunOptions options;
@@ -479,9 +480,9 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
   platform.directory.endless = true;
   platform.stopAfterNames = stopAfterNames;
   Output out;
-  int status = RunRename(options, platform, out);
+  RunOutcome outcome = RunRename(options, platform, out);
   std::fputs(out.pending.c_str(), stderr);
-  std::exit(status);
+  std::exit(outcome == RunOutcome::kOutOfMemory ? 1 : 0);
 }
 #endif
 

@@ -70,6 +70,8 @@ Placed WhereItStands(const LineForm& form) {
       return {line + rename + Summary(), ReportReading::kRead, 1};
     case LineRole::kPreview:
       return {banner + line + rename + Summary(), ReportReading::kNoRun, 0};
+    case LineRole::kQuiet:
+      return {banner + line + rename + Summary(), ReportReading::kRead, 1};
     case LineRole::kHelp:
       return {banner + line + "  any text at all\n", ReportReading::kNoRun, 0};
     case LineRole::kRefusal:
@@ -118,6 +120,7 @@ TEST(ReportGrammar, AFormWhereItNeverStandsIsAStrayLine) {
     std::string report;
     switch (form.role) {
       case LineRole::kPreview:
+      case LineRole::kQuiet:
       case LineRole::kHelp:
       case LineRole::kRepeatedPattern:
       case LineRole::kNoEntries:

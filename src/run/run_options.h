@@ -40,6 +40,7 @@ struct RunOptions {
   bool listOnly = false;              // /L: print what the run would do, rename nothing
   bool subdirectories = false;        // /S: the same pass in every directory below too
   const char* undoReport = nullptr;   // /U: the saved report whose renames are undone
+  bool noNeedLeftOut = false;         // /Q: no line for an entry in no need of renaming; the summary counts it
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_

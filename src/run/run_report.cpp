@@ -66,3 +66,7 @@ void PrintSummary(Output& out, const RunCounters& counters) {
     Print(out, LineText(LineKind::kFoldersNotReadCount), {Number(counters.foldersNotRead)});
   }
 }
+
+RunOutcome OutcomeOfCounts(const RunCounters& counters) {
+  return counters.failed > 0 || counters.foldersNotRead > 0 ? RunOutcome::kNotAllDone : RunOutcome::kDone;
+}

@@ -5,6 +5,7 @@
 
 #include "output/output.h"
 #include "platform/platform.h"
+#include "run/run_outcome.h"
 
 // What every run shares of its report: the counts, the line of a rename and
 // the summary. The rename run and the undo print through these, so that the
@@ -40,5 +41,9 @@ void PrintInterrupted(Output& out, int notHandled, int notReached = 0);
 
 // The blank line and the summary.
 void PrintSummary(Output& out, const RunCounters& counters);
+
+// What the counts of a whole run tell: done, unless a rename failed or a
+// folder was not read.
+RunOutcome OutcomeOfCounts(const RunCounters& counters);
 
 #endif  // QUIBR_RUN_RUN_REPORT_H_

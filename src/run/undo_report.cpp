@@ -128,7 +128,8 @@ constexpr uint32_t kEntryRoles = RoleBit(LineRole::kRewriteMessage) | RoleBit(Li
                                  RoleBit(LineRole::kSummaryStart) | RoleBit(LineRole::kOutOfMemory);
 constexpr uint32_t kHeadRoles = kEntryRoles | RoleBit(LineRole::kRepeatedPattern) | RoleBit(LineRole::kNoEntries) |
                                 RoleBit(LineRole::kRefusal);
-constexpr uint32_t kFirstHeadRoles = kHeadRoles | RoleBit(LineRole::kPreview) | RoleBit(LineRole::kHelp);
+constexpr uint32_t kFirstHeadRoles =
+    kHeadRoles | RoleBit(LineRole::kPreview) | RoleBit(LineRole::kQuiet) | RoleBit(LineRole::kHelp);
 // An undo's refusal follows the lines that do not fit, never the banner.
 constexpr uint32_t kEntriesRoles = kEntryRoles | RoleBit(LineRole::kUndoRefused);
 
@@ -312,7 +313,9 @@ size_t CountSplits(const Line& line, const ReportRules& rules, size_t* firstArro
 enum class State {
   kOutside,     // before the first banner, or after a report's last line
   kHead,        // right after a banner
-  kHeadLines,   // after a preview line or a repeated pattern
+  kAfterPattern,  // after a repeated pattern, which the preview's and the /Q line may follow
+  kAfterPreview,  // right after a preview's line, which the /Q line may follow
+  kHeadLines,   // after the /Q line
   kEntries,     // the lines of the entries
   kMessages,    // a rewrite's messages, before their entry's failure line
   kBeforeBlank, // after the line of an interrupted run
@@ -328,6 +331,7 @@ struct Reader {
   std::vector<RenameLine>& renames;
   State state = State::kOutside;
   bool preview = false;  // the report at hand is a preview's
+  bool noNeedLeftOut = false;  // the report at hand was made with /Q
   bool anyRun = false;   // a report of a real run was read
   int summaryLine = 0;
   int number = 0;  // the line at hand's, from 1
@@ -378,6 +382,9 @@ bool TakeRenameLine(Reader& reader, const Line& line) {
 }
 
 bool TakeEntryLine(Reader& reader, const Line& line, const LineForm* form) {
+  // A report made with /Q holds no line of an entry in no need of renaming:
+  // a line of that form is a rename's.
+  if (reader.noNeedLeftOut && form != nullptr && form->kind == LineKind::kNoNeed) form = nullptr;
   LineRole role = RoleOf(form);
   if (form != nullptr) Count(reader, CountedAs(form->kind));
   if (role == LineRole::kRewriteMessage) {
@@ -411,16 +418,24 @@ bool TakeEntryLine(Reader& reader, const Line& line, const LineForm* form) {
 // The command line's messages come first; the first line of another form
 // begins the entries.
 bool TakeHeadLine(Reader& reader, const Line& line) {
-  const LineForm* form = FormAmong(line, reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles);
+  uint32_t roles = reader.state == State::kHead ? kFirstHeadRoles : kHeadRoles;
+  if (reader.state == State::kAfterPattern) roles |= RoleBit(LineRole::kPreview) | RoleBit(LineRole::kQuiet);
+  if (reader.state == State::kAfterPreview) roles |= RoleBit(LineRole::kQuiet);
+  const LineForm* form = FormAmong(line, roles);
   reader.state = State::kHeadLines;
   switch (RoleOf(form)) {
     case LineRole::kPreview:
       reader.preview = true;
+      reader.state = State::kAfterPreview;
+      return true;
+    case LineRole::kQuiet:
+      reader.noNeedLeftOut = true;
       return true;
     case LineRole::kHelp:
       reader.state = State::kHelp;
       return true;
     case LineRole::kRepeatedPattern:
+      reader.state = State::kAfterPattern;
       return true;
     case LineRole::kRefusal:
       reader.state = State::kOutside;
@@ -443,6 +458,8 @@ bool TakeLine(Reader& reader, const Line& line) {
   const SummaryForms& summary = Summary();
   switch (reader.state) {
     case State::kHead:
+    case State::kAfterPattern:
+    case State::kAfterPreview:
     case State::kHeadLines:
       return TakeHeadLine(reader, line);
     case State::kEntries:
@@ -498,7 +515,7 @@ void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std
 ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
                           int* strayLine) {
   renames.clear();
-  Reader reader{text, rules, renames, State::kOutside, false, false, 0, 0, {}, 0};
+  Reader reader{text, rules, renames, State::kOutside, false, false, false, 0, 0, {}, 0};
   bool anyBanner = false;
   bool crlf = false;       // the report at hand was saved with Windows line ends
   bool skipBlank = false;  // the banner's own blank line comes next
@@ -531,6 +548,7 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
       EndReport(reader);
       crlf = raw.length > rules.banner.size();
       reader.preview = false;
+      reader.noNeedLeftOut = false;
       reader.state = State::kHead;
       skipBlank = true;
       continue;

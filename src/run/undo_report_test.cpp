@@ -62,6 +62,7 @@ const ReportReading kRead = ReportReading::kRead;
 const ReportReading kNoRun = ReportReading::kNoRun;
 const ReportReading kStray = ReportReading::kStrayLine;
 
+const std::string kQuiet = "Quiet: the entries that need no renaming are counted, not listed.\n";
 const std::string kUsage = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n";
 
 const ReadingCase kReadings[] = {
@@ -169,6 +170,31 @@ const ReadingCase kReadings[] = {
     {"a report cut before its summary has no counts", kBanner + "a -> b\nc -> d\n", kRead, {"a => b", "c => d"}},
     {"an interrupted run's count that is no number",
      kBanner + "a -> b\nInterrupted: some entries were not handled.\n" + kSummary, kStray, {}, 4},
+    // A report made with /Q says so after the banner (and the preview's
+    // line): its entries in no need of renaming have no line of their own.
+    {"a quiet run: its no-need entries counted only", kBanner + kQuiet + "a -> b\n" + SummaryOf(1, 5, 0), kRead,
+     {"a => b"}},
+    {"a quiet preview, passed over", kBanner + "Preview: no entry is renamed.\n" + kQuiet + "a -> b\n" + kSummary,
+     kNoRun, {}},
+    {"a quiet line before the preview's", kBanner + kQuiet + "Preview: no entry is renamed.\na -> b\n", kStray, {},
+     4},
+    {"a quiet line twice", kBanner + kQuiet + kQuiet + "a -> b\n", kStray, {}, 4},
+    {"a quiet line among the entries", kBanner + "a -> b\n" + kQuiet + kSummary, kStray, {}, 4},
+    {"in a quiet report, a line of the no-need form is a rename's",
+     kBanner + kQuiet + "a -> b does not need to be renamed\n" + SummaryOf(1, 0, 0), kRead,
+     {"a => b does not need to be renamed"}},
+    {"in a quiet report, a no-need line is a stray line",
+     kBanner + kQuiet + "b does not need to be renamed\n" + SummaryOf(0, 1, 0), kStray, {}, 4},
+    // On Windows the warnings of a second pattern come before both lines.
+    {"a quiet Windows run after a second pattern",
+     kBanner + "Error: Files are already specified as *.txt\n" + kQuiet + "x.doc -> .doc\n" + kSummary, kRead,
+     {"x.doc => .doc"}, 0, WindowsRules()},
+    {"a quiet Windows preview after a second pattern",
+     kBanner + "Error: Files are already specified as *.txt\nPreview: no entry is renamed.\n" + kQuiet +
+         "x.doc -> .doc\n" + kSummary + kBanner + "a -> b\n" + kSummary,
+     kRead, {"a => b"}, 0, WindowsRules()},
+    {"the next report is not quiet", kBanner + kQuiet + "a -> b\n" + kSummary + kBanner +
+         "c does not need to be renamed\n" + SummaryOf(0, 1, 0), kRead, {"a => b"}},
 };
 
 TEST(ReadReports, Table) {

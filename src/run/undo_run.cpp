@@ -301,6 +301,7 @@ struct Undo {
   std::vector<LinePlan> plans;  // by line
   int misfits = 0;
   bool outOfMemory = false;  // the check's record of its renames could not grow
+  bool noNeedLeftOut = false;  // /Q
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -454,7 +455,9 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
 
 void PrintNoNeed(Undo& undo, const LineSplit& split) {
   std::string shown;
-  Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  if (!undo.noNeedLeftOut) {
+    Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+  }
   ++undo.counters.noNeed;
 }
 
@@ -538,13 +541,13 @@ bool CheckReport(Undo& undo) {
   return !undo.platform.StopRequested() && !undo.outOfMemory;
 }
 
-int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
     // A request to stop while the report was read ends the undo at once.
     if (!platform.StopRequested()) Print(out, LineText(LineKind::kReportUnreadable), {Text(path)});
-    return 0;
+    return RunOutcome::kNotAllDone;
   }
   std::u16string units;
   if (TakeReportText(report, units, platform.ReadsUtf8Reports()) != ReportEncoding::kConsoleText) {
@@ -552,7 +555,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
     std::u16string().swap(units);
     if (!exact) {
       Print(out, LineText(LineKind::kReportNotShown), {Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     }
   }
 
@@ -566,11 +569,11 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   switch (ReadReports(report, rules, lines, &strayLine)) {
     case ReportReading::kNoRun:
       Print(out, LineText(LineKind::kNotAReport), {Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     case ReportReading::kStrayLine:
       Print(out, LineText(LineKind::kNotALine),
             {Number(strayLine), Text(path)});
-      return 0;
+      return RunOutcome::kNotAllDone;
     case ReportReading::kRead:
       break;
   }
@@ -578,29 +581,33 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
-  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
+  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, options.noNeedLeftOut};
   // The whole report is checked before anything is renamed.
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {
       Print(out, LineText(LineKind::kOutOfMemory));
-      return 1;
+      return RunOutcome::kOutOfMemory;
     }
     PrintInterrupted(out, NotHandled(undo, lines.size()));
     PrintSummary(out, undo.counters);
-    return 0;
+    return OutcomeOfCounts(undo.counters);
   }
   if (undo.misfits > 0) {
     for (size_t left = lines.size(); left > 0; --left) {
       Plan plan = undo.plans[left - 1].plan;
       if (plan == Plan::kMisfit || plan == Plan::kMisfitApart) PrintForeseen(undo, left - 1);
     }
-    Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
-    return 0;
+    if (undo.misfits == 1) {
+      Print(out, LineText(LineKind::kOneNotFitting), {Text(path)});
+    } else {
+      Print(out, LineText(LineKind::kNotFitting), {Number(undo.misfits), Text(path)});
+    }
+    return RunOutcome::kNotAllDone;
   }
   if (options.listOnly) {
     for (size_t left = lines.size(); left > 0; --left) PrintForeseen(undo, left - 1);
     PrintSummary(out, undo.counters);
-    return 0;
+    return OutcomeOfCounts(undo.counters);
   }
   Directories directories{report, lines, platform, target, rules, false, false, {}, {}, false,
                           nullptr, {}, {}, {}, {}, nullptr, nullptr, nullptr, false, {}, {}};
@@ -611,12 +618,12 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   CloseAll(directories);
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, left));
   PrintSummary(out, undo.counters);
-  return 0;
+  return OutcomeOfCounts(undo.counters);
 }
 
 }  // namespace
 
-int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+RunOutcome RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   // The standard containers tell of memory running out only by throwing:
   // a report too large to hold (a device without end, a sparse file) is
   // refused before anything is renamed.
@@ -624,6 +631,6 @@ int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platfor
     return UndoFromReport(options, bannerLine, platform, out);
   } catch (const std::bad_alloc&) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
+    return RunOutcome::kOutOfMemory;
   }
 }

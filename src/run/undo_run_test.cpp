@@ -55,7 +55,7 @@ RunOptions UndoOptions(const char* report, const char* pattern = nullptr, bool p
 
 std::string Undo(FakePlatform& platform, const RunOptions& options) {
   Output out;
-  EXPECT_EQ(RunUndo(options, kBannerLine, platform, out), 0);
+  EXPECT_NE(RunUndo(options, kBannerLine, platform, out), RunOutcome::kOutOfMemory);
   return out.pending;
 }
 
@@ -149,7 +149,7 @@ TEST(UndoRun, LinesThatDoNotFitRenameNothing) {
   // A line whose folder is no entry's name holds neither name either.
   platform.files["r2"] = kBanner + "d/a5 -> d/c5\nc0 -> c1\n" + Summary(2, 0, 0);
   EXPECT_EQ(Undo(platform, UndoOptions("r2")),
-            "Error: Unable to rename d/c5 to d/a5\nError: 1 lines of r2 do not fit the entries here; nothing was "
+            "Error: Unable to rename d/c5 to d/a5\nError: 1 line of r2 does not fit the entries here; nothing was "
             "renamed.\n");
   EXPECT_EQ(Tree(platform.directory), "a2\nc1\nc2\nmoved\n");
 }
@@ -189,7 +189,7 @@ TEST(UndoRun, ANameGivenBackTwiceDoesNotFit) {
   platform.files["r"] = kBanner + lines + Summary(2000, 0, 0) + kBanner + "o7 -> x\n" + Summary(1, 0, 0);
   std::string before = Tree(platform.directory);
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
-            "Error: Unable to rename n7 to o7\nError: 1 lines of r do not fit the entries here; nothing was renamed.\n");
+            "Error: Unable to rename n7 to o7\nError: 1 line of r does not fit the entries here; nothing was renamed.\n");
   EXPECT_EQ(Tree(platform.directory), before);
   // Without the second run's line every line fits, in one folder and below.
   platform.directory = Folder("", {"n1", "n2", "e"}, {Folder("e", {"m1"})});
@@ -249,7 +249,7 @@ TEST(UndoRun, ANameHoldingTheArrow) {
   platform.directory.entries = {"q"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")),
             "Error: Unable to tell the two names apart in a -> b -> x -> b\n"
-            "Error: 1 lines of r do not fit the entries here; nothing was renamed.\n");
+            "Error: 1 line of r does not fit the entries here; nothing was renamed.\n");
   // One reading was undone already: its old name is back, its new one free.
   platform.directory.entries = {"a -> b"};
   EXPECT_EQ(Undo(platform, UndoOptions("r")), "a -> b does not need to be renamed\n" + Summary(0, 1, 0));

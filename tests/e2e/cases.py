@@ -55,8 +55,9 @@ class InRoot:
 
 class Expect:
     # status: the exit status, or minus the number of the signal that is to
-    # kill the process.
-    def __init__(self, stdout, status=0, tree=None):
+    # kill the process; None: the status that the report tells by the
+    # platform's rule (see run_e2e.status_of_report).
+    def __init__(self, stdout, status=None, tree=None):
         self.stdout, self.status, self.tree = stdout, status, tree
 
 
@@ -64,7 +65,7 @@ SAME = "same"
 
 
 class Case:
-    def __init__(self, name, args, stdout, files=None, tree=None, status=0, cwd="",
+    def __init__(self, name, args, stdout, files=None, tree=None, status=None, cwd="",
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
                  preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None,
@@ -127,8 +128,8 @@ class RoundTrip:
     the tree as it was before the runs (names, kinds and contents). Then `/U`
     from the undo's own report, saved the same way, must leave the tree the
     runs left. `fault` is played during the runs, which end with
-    `run_status`."""
-    def __init__(self, runs, pattern=(), saved="printed", fault=None, run_status=0):
+    `run_status` (None: the status their reports tell)."""
+    def __init__(self, runs, pattern=(), saved="printed", fault=None, run_status=None):
         self.runs, self.pattern, self.saved = runs, list(pattern), saved
         self.fault, self.run_status = fault, run_status
 

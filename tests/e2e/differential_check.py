@@ -31,7 +31,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import BANNER, Dir  # noqa: E402
 from filesystem_table import true_on_disk  # noqa: E402
-from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
+from run_e2e import PREVIEW_LINE, normalise, read_tree, status_of_report  # noqa: E402
 
 # Letters in both cases and a digit: names that meet in other letter case.
 LETTERS = "aAbB1"
@@ -131,7 +131,8 @@ def undo_trial(binary, base, work, stdout, before, as_stored):
     if preview[0] != BANNER + PREVIEW_LINE + undone[0][len(BANNER):]:
         problems.append("the undo's preview differs from the undo:\n  preview: %r\n  undo:    %r"
                         % (preview[0], undone[0]))
-    if preview[1] or undone[1] or preview[2] != 0 or undone[2] != 0:
+    undo_status = status_of_report(undone[0], "posix")
+    if preview[1] or undone[1] or preview[2] != undo_status or undone[2] != undo_status:
         problems.append("undo: stderr %r / %r, status %d / %d" % (preview[1], undone[1], preview[2], undone[2]))
     if b"\nFailed renames:     0\n" in stdout:
         now = normalise(read_tree(base))
@@ -163,7 +164,8 @@ def trial(binary, root, number, rng, undo=False, as_stored=True, beyond_ascii=Tr
         if preview[0] != want:
             problems.append("the preview's report differs from the run's:\n  preview: %r\n  run:     %r"
                             % (preview[0], stdout))
-        if preview[1] or stderr or preview[2] != 0 or status != 0:
+        run_status = status_of_report(stdout, "posix")
+        if preview[1] or stderr or preview[2] != run_status or status != run_status:
             problems.append("stderr %r / %r, status %d / %d" % (preview[1], stderr, preview[2], status))
         if as_stored and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
             problems += true_on_disk(entries, every_entry=arguments[-1] == "*")(stdout, read_tree(base))

@@ -34,8 +34,8 @@ DETAILED_HELP = (b"/R and /D\n"
 # Its examples are run as typed by tests/help_examples_test.py.
 SHELL_HELP = (
     b'Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n'
-    b'             [/C case] [/X re to] [/L] [/S]\n'
-    b'       quibr [/L] /U report [pattern]\n'
+    b'             [/C case] [/X re to] [/L] [/S] [/Q]\n'
+    b'       quibr [/L] [/Q] /U report [pattern]\n'
     b'\n'
     b'Renames every entry of one folder whose name matches the pattern, each new\n'
     b'name made from the old one by the flags:\n'
@@ -49,7 +49,8 @@ SHELL_HELP = (
     b'  /T number   Truncate to number characters in all, keeping the extension\n'
     b"  /L          List only: print the run's report and rename nothing\n"
     b'  /S          The same in every subfolder, each folder after its contents\n'
-    b'  /U report   Undo the renames that a saved report records (with /L only)\n'
+    b'  /U report   Undo the renames that a saved report records (/L and /Q only)\n'
+    b'  /Q          Quiet: leave out the lines of entries that need no renaming\n'
     b'\n'
     b'/R, /D, /C and /X apply in command-line order, each on what the one before\n'
     b'left, at most 20 of them; /T comes last, wherever it stands, and only once.\n'
@@ -60,6 +61,7 @@ SHELL_HELP = (
     b"Quote the pattern ('*.mp3'): unquoted, the shell expands it, and a command\n"
     b"line with more than one pattern is refused. Quote texts with spaces ('a b')\n"
     b"and '/?' (the detailed help of both builds), which the shell would expand.\n"
+    b"After -- every argument is a pattern, even one that begins with /.\n"
     b'\n'
     b'Never touched: an entry that bears a new name already (that rename fails),\n'
     b'and with /S what lies in a symbolic link, on another file system or in a\n'
@@ -73,7 +75,11 @@ SHELL_HELP = (
     b"  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n"
     b'  quibr /U ../renames.txt                    # and undo that run from it\n'
     b'\n'
-    b'The manual: man quibr\n'
+    b'Exit status: 0 when every matched entry was renamed or needed no renaming,\n'
+    b'1 when a rename failed, a folder was not read, nothing matched or /U refused\n'
+    b'its report, 2 when the command line is refused; /L ends as its run would.\n'
+    b'\n'
+    b'The manual: man quibr (in the source tree: man ./quibr.1)\n'
 )
 
 # Entries that a run would rename: a help text must leave them alone.

@@ -211,6 +211,34 @@ def argument_bytes(argument, root):
 
 PREVIEW_LINE = b"Preview: no entry is renamed.\n"
 
+# The last lines of an undo that refused its report: the POSIX build ends
+# with 1 there, as for a run that could not do all it was asked.
+UNDO_REFUSALS = (b"Error: Unable to read ", b"Error: The report ", b" is not a report of a run of this program.",
+                 b" is not a line of a report; nothing was renamed.", b" the entries here; nothing was renamed.")
+
+
+def status_of_report(stdout, platform):
+    """The exit status that a whole report tells, for a case that gives none:
+    on POSIX 0 when a summary counts no failure and no folder not read, or
+    for a help text or the version line; 1 for a failure, no match, an undo
+    that refused its report, or memory running out; 2 for a refused command
+    line. The Windows build ends with 0, but 1 when memory ran out."""
+    lines = stdout.replace(b"\r\n", b"\n").split(b"\n")
+    last = ([line for line in lines if line] or [b""])[-1]
+    if last == b"Error: Out of memory.":
+        return 1
+    if platform == "windows":
+        return 0
+    if not stdout.startswith(b"Quibrel Renamer v") or b"\nUsage: quibr " in stdout:
+        return 0
+    summary = stdout.replace(b"\r\n", b"\n").rsplit(b"\n\nFiles renamed:", 1)
+    if len(summary) == 2:
+        counts = {line.split(b":")[0]: int(line.split(b":")[1]) for line in summary[1].split(b"\n")[1:] if line}
+        return 1 if counts.get(b"Failed renames", 0) or counts.get(b"Folders not read", 0) else 0
+    if last.startswith(b"No files matches ") or any(r in last for r in UNDO_REFUSALS):
+        return 1
+    return 2
+
 
 def directory_times(root):
     """The modification time of every directory in the tree."""
@@ -395,7 +423,7 @@ class Runner:
                 make_writable(root)
                 shutil.rmtree(root, ignore_errors=True)
         if case.preview:
-            pair_problems += self.compare_pair(preview_stdout, preview_stderr, preview_status, stdout)
+            pair_problems += self.compare_pair(preview_stdout, preview_stderr, preview_status, stdout, status)
         return "\n".join(pair_problems + [p for p in [self.compare(case, expected, stdout, stderr, status, tree)]
                                           if p]) or None
 
@@ -447,7 +475,7 @@ class Runner:
         program = self.prefix + [self.binary]
         problems = []
 
-        def run(arguments, step_env, status=0):
+        def run(arguments, step_env, status=None):
             ran = self.execute(case, program + arguments, cwd, step_env)
             if isinstance(ran, str):
                 problems.append("%r: %s" % (arguments, ran))
@@ -455,6 +483,8 @@ class Runner:
             stdout, stderr, got = ran
             if stderr:
                 problems.append("%r: stderr not empty: %r" % (arguments, stderr))
+            if status is None:
+                status = status_of_report(stdout, self.platform)
             if got != status:
                 problems.append("%r: exit status %d, expected %d" % (arguments, got, status))
             return stdout
@@ -489,7 +519,7 @@ class Runner:
                 problems.append("the undo's preview changed the tree")
             undone = run(undo, env)
             if preview is not None and undone is not None:
-                problems += self.compare_pair(preview, b"", 0, undone)
+                problems += self.compare_pair(preview, b"", 0, undone, 0)
             if undone is not None and counts(undone) != [renamed, 0, 0]:
                 problems.append("the undo did not undo all %d renames:\n  %r" % (renamed, undone))
             if normalise(read_tree(cwd)) != start:
@@ -531,8 +561,10 @@ class Runner:
                        "holds the output open" % HANG_LIMIT_SECONDS
         return stdout, stderr, status
 
-    def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout):
-        """The preview must print the real run's report, its line after the banner."""
+    def compare_pair(self, preview_stdout, preview_stderr, preview_status, stdout, status):
+        """The preview must print the real run's report, its line after the
+        banner, and end with the run's status (as a run that a request to
+        stop ended, with the status of a run to its end)."""
         if self.platform == "windows":
             preview_stdout = preview_stdout.replace(b"\r\n", b"\n")
             stdout = stdout.replace(b"\r\n", b"\n")
@@ -544,8 +576,10 @@ class Runner:
                             % (preview_stdout, stdout))
         if preview_stderr:
             problems.append("preview: stderr not empty: %r" % preview_stderr)
-        if preview_status != 0:
-            problems.append("preview: " + ending(preview_status))
+        if status < 0:
+            status = status_of_report(stdout, self.platform)
+        if preview_status != status:
+            problems.append("preview: %s, the run's %s" % (ending(preview_status), ending(status)))
         return problems
 
     def compare(self, case, expected, stdout, stderr, status, tree):
@@ -566,8 +600,11 @@ class Runner:
             problems.append("  expected: %r\n  printed:  %r" % (want, stdout))
         if stderr:
             problems.append("stderr not empty: %r" % stderr)
-        if status != expected.status:
-            problems.append("%s, expected %s" % (ending(status), ending(expected.status)))
+        want_status = expected.status
+        if want_status is None:
+            want_status = status_of_report(stdout if want is None or case.check else want, self.platform)
+        if status != want_status:
+            problems.append("%s, expected %s" % (ending(status), ending(want_status)))
         want_tree = normalise(expected.tree if expected.tree is not None else case.files)
         got_tree = normalise(tree)
         if not case.check and want is not None and got_tree != want_tree:

@@ -68,6 +68,22 @@ CASES = [
                                     tree={".txt": "a", "hello": "h"})),
     Case("-h before a flag is a pattern", ["-h", "/D", "a"], BANNER + b"No files matches -h\n", files=BAIT),
 
+    # "--" ends the flags on POSIX: the argument after it is the pattern. On
+    # Windows "--" is a pattern like any other, as it always was.
+    Case("-- before a pattern", ["/R", "a", "b", "--", "*"], BANNER + b"a1 -> b1\n" + summary(1, 0, 0),
+         files={"a1": "1"}, tree={"b1": "1"},
+         windows=Expect(BANNER + already(b"--") + b"a1 -> b1\n" + summary(1, 0, 0), tree={"b1": "1"})),
+    Case("-- before a pattern that begins with -", ["/D", "x", "--", "-x*"], BANNER + b"-x1 -> -1\n" + summary(1, 0, 0),
+         files={"-x1": "1", "x2": "2"}, tree={"-1": "1", "x2": "2"},
+         windows=Expect(BANNER + already(b"--") + b"-x1 -> -1\n" + summary(1, 0, 0), tree={"-1": "1", "x2": "2"})),
+    # A pattern in the root directory that matches nothing there; without
+    # the "--" it would be an invalid flag, as it is on Windows.
+    Case("-- before a pattern that begins with /", ["/D", "x", "--", "/zz-quibr-none*"],
+         BANNER + b"No files matches /zz-quibr-none*\n", files=BAIT,
+         windows=Expect(BANNER + b"Invalid flag: /zz-quibr-none*\n")),
+    Case("-- alone at the end is a missing pattern", ["/D", "x", "--"], BANNER + b"Error: No files specified.\n",
+         files=BAIT, windows=Expect(BANNER + b"No files matches --\n")),
+
     # No C locale on Windows.
     Case("C locale: ? takes a two-byte character", ["/R", "Caf", "Kaf", "Caf?.mp3"],
          BANNER + "Café.mp3 -> Kafé.mp3\n".encode() + b"Cafe.mp3 -> Kafe.mp3\n" + summary(2, 0, 0),

@@ -72,7 +72,7 @@ def renaming_began(cwd):
 CASES = [
     Case("closed pipe: %d entries into head -n 1 are all renamed, status 0" % len(PIPE_ENTRIES),
          ["/R", "a", "b", "*"], None, cwd="work", files=work({n: n for n in PIPE_ENTRIES}),
-         reader=["head", "-n", "1"], check=check_closed_pipe),
+         reader=["head", "-n", "1"], check=check_closed_pipe, status=0),
     Case("signal: SIGHUP ignored at the start stays ignored, the run completes",
          ["/R", "a", "c", "*"], None, cwd="work", files=work({n: n for n in STOP_ENTRIES}),
          fault="signal-after %d HUP" % STOP_AFTER, ignored_signals=(signal.SIGHUP,),

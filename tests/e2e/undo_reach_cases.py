@@ -72,7 +72,7 @@ def run_in_a(runner, root):
 CASES += [
     Case("undo: a report undone in another folder than its run's renames nothing there", ["/U", "../a.txt"],
          BANNER + b"Error: Unable to rename IMG_0002.jpg to IMG_0002.JPG\n"
-         b"Error: 1 lines of ../a.txt do not fit the entries here; nothing was renamed.\n",
+         b"Error: 1 line of ../a.txt does not fit the entries here; nothing was renamed.\n",
          files={"A": Dir({"IMG_0001.JPG": "a1", "IMG_0002.JPG": "a2"}), "B": Dir(FOLDER_B)}, cwd="B",
          tree={"A": Dir({"IMG_0001.jpg": "a1", "IMG_0002.jpg": "a2"}), "B": Dir(FOLDER_B),
                "a.txt": WRONG_FOLDER_REPORT},

@@ -63,6 +63,7 @@ class FakePlatform : public Platform {
   int renamesAsked = 0;
   bool highControls = false;
   bool shellExpands = true;
+  ExitStatusRule statusRule = ExitStatusRule::kPosixUtility;
   bool argumentsExact = true;
   bool byteOrder = false;  // the run sorts the names, as on POSIX
   std::map<std::string, std::string> files;  // what ReadWholeFile reads, by path
@@ -73,6 +74,7 @@ class FakePlatform : public Platform {
   bool StandardOutputIsTerminal() const override { return terminal; }
   bool HighBytesAreControls() const override { return highControls; }
   bool ShellExpandsWildcards() const override { return shellExpands; }
+  ExitStatusRule StatusRule() const override { return statusRule; }
   bool IsPathSeparator(char c) const override { return c == '/'; }
   char ShownSeparator() const override { return '/'; }
   bool ReportsShowLineBreaks() const override { return false; }
