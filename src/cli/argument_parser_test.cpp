@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/R", "a", "/D", "b", "*"}, "Error: Expected argument for flag R, found new flag.\n"},
         RefusalCase{{"/D", "/?", "*"}, "Error: Expected argument for flag D, found new flag.\n"},
         RefusalCase{{"/t", "/x"}, "Error: Expected argument for flag T, found new flag.\n"},
-        RefusalCase{{"/q", "*"}, "Invalid flag: /q\n"},
+        RefusalCase{{"/k", "*"}, "Invalid flag: /k\n"},
         RefusalCase{{"/", "*"}, "Invalid flag: /\n"},
         RefusalCase{{"*", "/?"}, "Invalid flag: /?\n"},
         RefusalCase{{"/?x", "*"}, "Invalid flag: /?x\n"},
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{{"/D", "x"}, "Error: No files specified.\n"},
         RefusalCase{{}, "Error: No files specified.\n"},
         RefusalCase{{"*"}, "Error: No flags specified, nothing to do.\n"},
-        RefusalCase{{"a", "b", "/q"}, "Error: Files are already specified as a\nInvalid flag: /q\n"},
+        RefusalCase{{"a", "b", "/k"}, "Error: Files are already specified as a\nInvalid flag: /k\n"},
         // The refusal names /C only where one stands on the command line.
         RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase},
         RefusalCase{TwentyOneDeletes(), kTooManyWithoutCase, false},

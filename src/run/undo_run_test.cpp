@@ -168,7 +168,7 @@ TEST(UndoRun, AnOldNameThatIsAnEntrysShortNameIsTaken) {
     const std::string shortName = folds ? "repo~paj.doc" : "REPO~PAJ.DOC";
     platform.files["r"] = kBanner + shortName + " -> new.txt\nz1 -> a1\n" + Summary(2, 0, 0);
     const std::string refusal = "Error: Unable to rename new.txt to " + shortName +
-                                "\nError: 1 lines of r do not fit the entries here; nothing was renamed.\n";
+                                "\nError: 1 line of r does not fit the entries here; nothing was renamed.\n";
     EXPECT_EQ(Undo(platform, UndoOptions("r", nullptr, true)), refusal);
     EXPECT_EQ(Undo(platform, UndoOptions("r")), refusal);
     EXPECT_EQ(Tree(platform.directory), "a1\nnew.txt\nreport.docx\n");

@@ -45,7 +45,7 @@ CASES = [
            files={"work": Dir({"a1": "1", "locked": Dir({"a2": "2"}, mode=0o000)}, mode=0o777)},
            tree={"work": Dir({"c1": "1", "locked": Dir({"a2": "2"})})}, cwd="work", unprivileged=True,
            preview=True, windows=False),
-    status("an invalid flag", ["/x", "*"], BANNER + b"Invalid flag: /x\n", 2),
+    status("an invalid flag", ["/k", "*"], BANNER + b"Invalid flag: /k\n", 2),
     status("a flag without its value", ["/R", "a"], BANNER + b"Error: Expected argument for flag R\n", 2),
     status("a value refused", ["/T", "0", "*"], BANNER + b"Can't truncate to zero characters\n", 2),
     status("no pattern", ["/D", "a"], BANNER + b"Error: No files specified.\n", 2),

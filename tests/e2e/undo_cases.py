@@ -128,8 +128,10 @@ CASES += [
 
 def misfits(*lines):
     """The undo's refusal of the whole report, after the lines that do not fit."""
-    return b"".join(b"Error: Unable to rename %s\n" % line for line in lines) + \
-        b"Error: %d lines of %s do not fit the entries here; nothing was renamed.\n" % (len(lines), REPORT.encode())
+    count = (b"1 line of %s does not fit" % REPORT.encode() if len(lines) == 1
+             else b"%d lines of %s do not fit" % (len(lines), REPORT.encode()))
+    return (b"".join(b"Error: Unable to rename %s\n" % line for line in lines)
+            + b"Error: " + count + b" the entries here; nothing was renamed.\n")
 
 
 # Two runs gave the name n in turn: `a -> n`, then n was moved aside to m,

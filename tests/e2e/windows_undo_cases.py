@@ -99,7 +99,7 @@ CASES = [
               report(b"REPO~PAJ.DOC -> new.txt", b"z1 -> a1"),
               {"report.docx": "report.docx", "new.txt": "new", "a1": "a1"},
               BANNER + b"Error: Unable to rename new.txt to REPO~PAJ.DOC\n"
-              b"Error: 1 lines of ../r.txt do not fit the entries here; nothing was renamed.\n",
+              b"Error: 1 line of ../r.txt does not fit the entries here; nothing was renamed.\n",
               tree={"report.docx": "report.docx", "new.txt": "new", "a1": "a1"},
               prepare=short_names(**{"REPO~PAJ.DOC": "report.docx"})),
 
