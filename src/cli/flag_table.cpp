@@ -54,6 +54,26 @@ bool TakeCaseChange(const char* value, int, RunOptions* options, Output& out) {
   return true;
 }
 
+bool TakeNumbering(const char* value, int, RunOptions* options, Output& out) {
+  RenameOperation& slot = OpenSlot(options);
+  switch (ReadNumberTemplate(value, &slot.numbering)) {
+    case TemplateFault::kNone:
+      break;
+    case TemplateFault::kEmpty:
+      Print(out, LineText(LineKind::kTemplateEmpty));
+      return false;
+    case TemplateFault::kSecondRun:
+      Print(out, LineText(LineKind::kTemplateSecondRun));
+      return false;
+    case TemplateFault::kBadCounting:
+      Print(out, LineText(LineKind::kTemplateCounting));
+      return false;
+  }
+  slot.kind = OperationKind::kNumber;
+  options->numbersEntries = true;
+  return true;
+}
+
 bool TakeTruncate(const char* value, int, RunOptions* options, Output& out) {
   options->truncateLength = DecimalValue(value);
   if (options->truncateLength < 1) {
@@ -82,11 +102,12 @@ const FlagRule kFlags[] = {
     {'R', 2, true, nullptr, "", nullptr, TakeReplace},
     {'D', 1, true, nullptr, "", nullptr, TakeDelete},
     {'C', 1, true, nullptr, "", nullptr, TakeCaseChange},
+    {'N', 1, true, LineText(LineKind::kNumberingTwice), "", nullptr, TakeNumbering},
     {'T', 1, false, LineText(LineKind::kTruncateTwice), "", nullptr, TakeTruncate},
     {'L', 0, false, nullptr, "", nullptr, TakeListOnly},
     {'S', 0, false, nullptr, "", nullptr, TakeSubdirectories},
     // An undo replays a report; nothing of a rename's own may come with it.
-    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCS", LineText(LineKind::kUndoNotAlone), TakeUndo},
+    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCNS", LineText(LineKind::kUndoNotAlone), TakeUndo},
 };
 
 }  // namespace

@@ -119,3 +119,17 @@ bool NameTextsEqual(const CharModel& model, const char* a, const char* b) {
     b += length;
   }
 }
+
+size_t ExtensionStart(const char* text, const CharModel& model) {
+  size_t dot = 0, at = 0;
+  bool found = false;
+  while (text[at] != 0) {
+    if (text[at] == '.') {
+      dot = at;
+      found = true;
+    }
+    at += CharLength(model, text + at);
+  }
+  return found ? dot : at;
+}
+

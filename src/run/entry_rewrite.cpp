@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "rewrite/number_template.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
 
@@ -22,7 +23,7 @@ LetterCaseMapping LetterCasesOf(const Platform& platform) {
   return letters;
 }
 
-EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+EntryDecision RewriteEntry(const char* name, size_t place, const RunOptions& options, const CharModel& model,
                            const LetterCaseMapping& letters, char* result, Output& out) {
   char work[kNameBufferSize];
   result[0] = 0;
@@ -30,9 +31,14 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   bool operationFailed = false;
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
-    const bool done = operation.kind == OperationKind::kChangeCase
-                          ? ChangeCase(work, result, operation.caseChange, model, letters, out)
-                          : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
+    bool done;
+    if (operation.kind == OperationKind::kNumber) {
+      done = ApplyNumberTemplate(work, result, operation.numbering, EntryNumber(operation.numbering, place), model, out);
+    } else {
+      done = operation.kind == OperationKind::kChangeCase
+                 ? ChangeCase(work, result, operation.caseChange, model, letters, out)
+                 : ReplaceAll(work, result, operation.search, operation.replacement, model, out);
+    }
     if (done) {
       std::strcpy(work, result);
     } else {

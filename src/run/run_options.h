@@ -2,10 +2,12 @@
 #define QUIBR_RUN_RUN_OPTIONS_H_
 
 #include "rewrite/change_case.h"
+#include "rewrite/number_template.h"
 
 enum class OperationKind {
   kReplace,     // /R, or /D with the empty text as its replacement
   kChangeCase,  // /C
+  kNumber,      // /N
 };
 
 // One operation of the command line. The texts of /R and /D belong to the
@@ -15,6 +17,7 @@ struct RenameOperation {
   const char* replacement = nullptr;  // kReplace
   OperationKind kind = OperationKind::kReplace;
   CaseChange caseChange;              // kChangeCase
+  NumberTemplate numbering;           // kNumber
 
   RenameOperation() = default;
   // A /R or /D operation, written {search, replacement}.
@@ -22,7 +25,7 @@ struct RenameOperation {
       : search(searchText), replacement(replacementText) {}
 };
 
-// /R, /D and /C together.
+// /R, /D, /C and /N together.
 constexpr int kMaxOperations = 20;
 
 // The accepted command line.
@@ -34,6 +37,7 @@ struct RunOptions {
   bool listOnly = false;              // /L: print what the run would do, rename nothing
   bool subdirectories = false;        // /S: the same pass in every directory below too
   const char* undoReport = nullptr;   // /U: the saved report whose renames are undone
+  bool numbersEntries = false;        // /N: entries are numbered and handled in numbering order
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_

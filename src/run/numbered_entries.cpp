@@ -1,0 +1,92 @@
+#include "run/numbered_entries.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "rewrite/natural_order.h"
+#include "run/handling_order.h"
+#include "run/key_hash.h"
+
+namespace {
+
+void SortNaturally(const Platform& platform, std::vector<const char*>& names) {
+  std::string text;
+  if (!platform.CodePointOrderText(names.empty() ? "" : names[0], text)) {
+    std::sort(names.begin(), names.end(),
+              [](const char* a, const char* b) { return CompareNaturally(a, b) < 0; });
+    return;
+  }
+  std::vector<std::pair<std::string, const char*>> texts(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    platform.CodePointOrderText(names[i], texts[i].first);
+    texts[i].second = names[i];
+  }
+  std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+    int order = CompareNaturally(a.first.c_str(), b.first.c_str());
+    return order != 0 ? order < 0 : std::strcmp(a.second, b.second) < 0;
+  });
+  for (size_t i = 0; i < names.size(); ++i) names[i] = texts[i].second;
+}
+
+// For each entry that will be renamed, the entry that bears its new name
+// now and will be renamed too. The present names are found by their keys'
+// hashes, and a hash that matches is confirmed by the keys themselves.
+std::vector<uint32_t> WaitsFor(const std::vector<const char*>& byNumber, const DirectorySearch& listing,
+                               NewNameAtPlace newNameOf, void* context) {
+  const uint32_t count = static_cast<uint32_t>(byNumber.size());
+  std::vector<uint32_t> waitsFor(count, kWaitsForNone);
+  std::vector<uint64_t> newKeyHash(count);
+  std::vector<bool> renamed(count);
+  std::vector<std::pair<uint64_t, uint32_t>> present;
+  std::string key;
+  char newName[kNameBufferSize];
+  for (uint32_t place = 0; place < count; ++place) {
+    if (!newNameOf(context, byNumber[place], place, newName)) continue;
+    renamed[place] = true;
+    listing.NameKey(newName, key);
+    newKeyHash[place] = HashOfKey(key);
+    listing.NameKey(byNumber[place], key);
+    present.emplace_back(HashOfKey(key), place);
+  }
+  std::sort(present.begin(), present.end());
+  std::string other;
+  for (uint32_t place = 0; place < count; ++place) {
+    if (!renamed[place]) continue;
+    auto match = std::lower_bound(present.begin(), present.end(), std::make_pair(newKeyHash[place], uint32_t{0}));
+    for (; match != present.end() && match->first == newKeyHash[place]; ++match) {
+      if (match->second == place) continue;
+      newNameOf(context, byNumber[place], place, newName);
+      listing.NameKey(newName, key);
+      listing.NameKey(byNumber[match->second], other);
+      if (key == other) {
+        waitsFor[place] = match->second;
+        break;
+      }
+    }
+  }
+  return waitsFor;
+}
+
+}  // namespace
+
+void NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
+                   NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries) {
+  entries.byNumber.resize(list.count);
+  const char* name = list.bytes;
+  for (size_t i = 0; i < list.count; ++i, name = NextName(name)) entries.byNumber[i] = name;
+  SortNaturally(platform, entries.byNumber);
+  entries.handling = HandlingOrder(WaitsFor(entries.byNumber, listing, newNameOf, context));
+  if (placesByName) {
+    entries.placeOfName.resize(list.count);
+    for (uint32_t place = 0; place < list.count; ++place) {
+      entries.placeOfName[place] = {entries.byNumber[place], place};
+    }
+    std::sort(entries.placeOfName.begin(), entries.placeOfName.end());
+  }
+}
+
+size_t PlaceOfName(const NumberedEntries& entries, const char* name) {
+  auto found = std::lower_bound(entries.placeOfName.begin(), entries.placeOfName.end(),
+                                std::make_pair(name, uint32_t{0}));
+  return found->second;
+}
