@@ -72,6 +72,29 @@ TEST_F(RenameRun, TakenNameFailsAndNothingIsReplaced) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"a1", "b1"}));
 }
 
+// F1 -> f2 waits for F2, which the folder takes for the same name, and
+// F2 -> f3 for F3: the chain is renamed from its free end, F10 (numbered
+// after F3, in natural order) waits for none, and nothing fails.
+TEST_F(RenameRun, NumberingRenamesAChainFromItsFreeEndByTheFoldersKeys) {
+  platform.directory.foldsCase = true;
+  RunOptions options = Options("F*", {});
+  options.operations[0].kind = OperationKind::kNumber;
+  ASSERT_EQ(ReadNumberTemplate("f#{2}", &options.operations[0].numbering), TemplateFault::kNone);
+  options.operationCount = 1;
+  options.numbersEntries = true;
+  std::string printed = Run({"F10", "F2", "F1", "F3"}, options);
+  EXPECT_EQ(printed,
+            "F3 -> f4\n"
+            "F2 -> f3\n"
+            "F1 -> f2\n"
+            "F10 -> f5\n"
+            "\n"
+            "Files renamed:      4\n"
+            "No need to rename:  0\n"
+            "Failed renames:     0\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"f2", "f3", "f4", "f5"}));
+}
+
 TEST_F(RenameRun, NamesAreCollectedBeforeTheFirstRename) {
   // a -> aa would be found again by a search that ran while renaming.
   std::string printed = Run({"a"}, Options("*", {{"a", "aa"}}));
