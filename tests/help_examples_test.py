@@ -50,6 +50,10 @@ EXAMPLES = [
      BANNER + b"IMG_0001.JPG -> IMG_0001.jpg\nError: Unable to rename photo.JPG to photo.jpg\n"
      + summary(1, 0, 1),
      {"work": {"IMG_0001.jpg": "i", "photo.JPG": "upper", "photo.jpg": "lower"}}),
+    ("quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...",
+     {"work": {"IMG_9.jpg": "9", "IMG_10.jpg": "10", "notes.txt": "n"}},
+     BANNER + b"IMG_9.jpg -> Trip_001.jpg\nIMG_10.jpg -> Trip_002.jpg\n" + summary(2, 0, 0),
+     {"work": {"Trip_001.jpg": "9", "Trip_002.jpg": "10", "notes.txt": "n"}}),
     ("quibr /R draft final '*' > ../renames.txt  # save the report outside it",
      {"work": DRAFTS},
      b"",

@@ -51,6 +51,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /D text     Delete every occurrence of text\n");
   Print(out, "  /C case     Change letter case: lower or upper for the whole name,\n");
   Print(out, "              .lower or .upper for the extension only\n");
+  Print(out, "  /N template Name by a template: * the name so far, ### the entry's number\n");
   Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
   Print(out, "  /L          List only: print the run's report and rename nothing\n");
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
@@ -69,6 +70,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n");
   Print(out, "  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n");
   Print(out, "  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n");
+  Print(out, "  quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...\n");
   Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
   Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");
   Print(out, "The manual: man quibr\n");

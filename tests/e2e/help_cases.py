@@ -44,6 +44,7 @@ SHELL_HELP = (
     b'  /D text     Delete every occurrence of text\n'
     b'  /C case     Change letter case: lower or upper for the whole name,\n'
     b'              .lower or .upper for the extension only\n'
+    b"  /N template Name by a template: * the name so far, ### the entry's number\n"
     b'  /T number   Truncate to number characters in all, keeping the extension\n'
     b"  /L          List only: print the run's report and rename nothing\n"
     b'  /S          The same in every subfolder, each folder after its contents\n'
@@ -65,6 +66,7 @@ SHELL_HELP = (
     b"  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n"
     b"  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n"
     b"  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n"
+    b"  quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...\n"
     b"  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n"
     b'  quibr /U ../renames.txt                    # and undo that run from it\n'
     b'\n'
