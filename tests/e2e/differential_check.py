@@ -6,7 +6,9 @@ one mounted file system, for a bounded time.
         --name exfat --seconds 20 [--seed N] [--undo] [--names-not-as-stored]
 
 Each trial makes a fresh directory of a few entries whose names mix letters
-of both cases, runs a random command line with /L and then without it, and
+of both cases (now and then a numbered sequence, and folders with entries of
+their own), runs a random command line (/R, /D, /N and /T, now and then with
+/S) with /L and then without it, and
 requires what every preview pair requires: the preview prints the run's
 report after its own line, changes nothing, and the run's report is true of
 the directory afterwards. With --undo, each run that renamed something is
@@ -33,21 +35,29 @@ from run_e2e import PREVIEW_LINE, normalise, read_tree  # noqa: E402
 # Letters in both cases and a digit: names that meet in other letter case.
 LETTERS = "aAbB1"
 PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
+# /N templates whose numbers meet the names made here: "a2" numbered "a#"
+# may wait for the entry "a2" bears, or meet it in a cycle.
+TEMPLATES = ["#", "a#", "A#", "*#", "b*", "a#{0}", "a#{2}", "#{3,-1}", "##{-1}", "a*1"]
 
 
 def random_text(rng, shortest, longest):
     return "".join(rng.choice(LETTERS) for _ in range(rng.randint(shortest, longest)))
 
 
-def random_tree(rng):
+def random_tree(rng, depth=1):
     entries = {}
+    if rng.random() < 0.25:  # a numbered sequence, which /N may shift
+        entries = {"a%d" % i: "content of a%d" % i for i in range(1, rng.randint(2, 6))}
     for _ in range(rng.randint(1, 6)):
         name = random_text(rng, 1, 5)
         if rng.random() < 0.3:
             name += "." + random_text(rng, 1, 2)  # an extension, which /T keeps
         if name in entries:
             continue
-        entries[name] = Dir() if rng.random() < 0.15 else "content of " + name
+        if rng.random() < 0.15:
+            entries[name] = Dir(random_tree(rng, depth - 1) if depth > 0 and rng.random() < 0.5 else {})
+        else:
+            entries[name] = "content of " + name
     return entries
 
 
@@ -55,12 +65,16 @@ def random_arguments(rng):
     arguments = []
     for _ in range(rng.randint(1, 3)):
         kind = rng.random()
-        if kind < 0.6:
+        if kind < 0.45:
             arguments += ["/R", random_text(rng, 1, 2), random_text(rng, 0, 3)]
-        elif kind < 0.8:
+        elif kind < 0.6:
             arguments += ["/D", random_text(rng, 1, 2)]
+        elif kind < 0.85 and "/N" not in arguments:
+            arguments += ["/N", rng.choice(TEMPLATES)]
         elif "/T" not in arguments:
             arguments += ["/T", str(rng.randint(1, 4))]
+    if rng.random() < 0.2:
+        arguments.insert(0, "/S")
     return arguments + [rng.choice(PATTERNS)]
 
 
@@ -145,7 +159,8 @@ def trial(binary, root, number, rng, undo=False, as_stored=True):
                             % (preview[0], stdout))
         if preview[1] or stderr or preview[2] != 0 or status != 0:
             problems.append("stderr %r / %r, status %d / %d" % (preview[1], stderr, preview[2], status))
-        if as_stored and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
+        # The report's paths below the start are not held against the tree.
+        if as_stored and "/S" not in arguments and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
             problems += true_on_disk(entries, every_entry=arguments[-1] == "*")(stdout, read_tree(base))
         if undo and not problems and RENAMED_LINE in stdout:
             problems += undo_trial(binary, base, work, stdout, before, as_stored)
