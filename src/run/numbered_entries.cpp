@@ -69,6 +69,13 @@ std::vector<uint32_t> WaitsFor(const std::vector<const char*>& byNumber, const D
 
 }  // namespace
 
+bool NumberedBefore(const Platform& platform, const char* a, const char* b) {
+  std::string x, y;
+  if (!platform.CodePointOrderText(a, x) || !platform.CodePointOrderText(b, y)) return CompareNaturally(a, b) < 0;
+  int order = CompareNaturally(x.c_str(), y.c_str());
+  return order != 0 ? order < 0 : std::strcmp(a, b) < 0;
+}
+
 void NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
                    NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries) {
   entries.byNumber.resize(list.count);

@@ -32,6 +32,9 @@ using NewNameAtPlace = bool (*)(void* context, const char* name, size_t place, c
 void NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
                    NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries);
 
+// True when `a` comes before `b` in the order that /N numbers names by.
+bool NumberedBefore(const Platform& platform, const char* a, const char* b);
+
 // The place of `name`, a name of the list that `entries` numbered.
 size_t PlaceOfName(const NumberedEntries& entries, const char* name);
 

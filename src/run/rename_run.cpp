@@ -173,7 +173,14 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       ReportFolderNotRead(walk, shownFolder);
       return true;
     }
-    if (walk.platform.NamesInByteOrder()) {
+    if (walk.options.numbersEntries) {
+      // Visited in the order of their numbers, so that the report reads in it.
+      const Platform& platform = walk.platform;
+      std::sort(subdirectories.begin(), subdirectories.end(),
+                [&platform](const Subdirectory& a, const Subdirectory& b) {
+                  return NumberedBefore(platform, a.name.c_str(), b.name.c_str());
+                });
+    } else if (walk.platform.NamesInByteOrder()) {
       std::sort(subdirectories.begin(), subdirectories.end(), [](const Subdirectory& a, const Subdirectory& b) {
         return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
       });

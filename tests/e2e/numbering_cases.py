@@ -103,6 +103,13 @@ CASES = [
              windows=Expect(BANNER + b"sub\\p -> sub\\1_p\nsub\\q -> sub\\2_q\nsub -> 1_sub\nx -> 2_x\ny -> 3_y\n"
                             + summary(5, 0, 0), tree={"1_sub": Dir({"1_p": "p", "2_q": "q"}), "2_x": "x", "3_y": "y"})),
 
+    numbered("/S: subfolders are visited in the order of their numbers", ["/S", "/N", "d#", "*"],
+             {"s10": Dir(own_names("b")), "s9": Dir(own_names("a"))},
+             lines(("s9/a", "s9/d1"), ("s10/b", "s10/d1"), ("s9", "d1"), ("s10", "d2")) + summary(4, 0, 0),
+             {"d1": Dir({"d1": "a"}), "d2": Dir({"d1": "b"})},
+             windows=Expect(BANNER + b"s9\\a -> s9\\d1\ns10\\b -> s10\\d1\ns9 -> d1\ns10 -> d2\n"
+                            + summary(4, 0, 0), tree={"d1": Dir({"d1": "a"}), "d2": Dir({"d1": "b"})})),
+
     Case("numbering refused: twice", ["/N", "a#", "/N", "b#", "*"], BANNER + b"Numbering can only be specified once\n",
          files=own_names("a1")),
     refused("an empty template", "", b"Error: The template of /N is empty.\n"),
