@@ -2,6 +2,7 @@
 // directory cannot avoid, and nothing more.
 //
 //   quibr_bench_floor [--preview] SEARCH REPLACEMENT [LIMIT]
+//   quibr_bench_floor [--preview] --number PREFIX WIDTH
 //
 // Reads the directory to its end first and sorts the names in byte order
 // (the order of quibr's report), then gives each entry the name that
@@ -10,7 +11,10 @@
 // replacing an entry, and prints quibr's report through one buffered stream.
 // Names that begin with '.' are left out, as '*' leaves them out. With
 // --preview it renames nothing: one fstatat of each new name tells whether
-// the name is free, and the report is that of quibr /L.
+// the name is free, and the report is that of quibr /L. With --number the
+// names are sorted in quibr's natural order instead and each gets the name
+// of quibr /N PREFIX followed by WIDTH marks: no name that the benchmark
+// makes is such a name, so no entry waits for another.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "floor_report.h"
+#include "rewrite/natural_order.h"
 
 namespace {
 
@@ -65,13 +70,18 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc < 3 || argv[1][0] == 0) {
-    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT]\n", argv[0]);
+  Numbering numbering;
+  int rest = argc - 1;
+  char** after = argv + 1;
+  const bool numbered = ReadNumbering(rest, after, numbering);
+  if (!numbered && (argc < 3 || argv[1][0] == 0)) {
+    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT]\n"
+                 "       %s [--preview] --number PREFIX WIDTH\n", argv[0], argv[0]);
     return 2;
   }
-  const std::string search = argv[1];
-  const std::string replacement = argv[2];
-  const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+  const std::string search = numbered ? "" : argv[1];
+  const std::string replacement = numbered ? "" : argv[2];
+  const long limit = !numbered && argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
   StartReport(preview);
 
   DIR* dir = opendir(".");
@@ -90,17 +100,26 @@ int main(int argc, char** argv) {
        name += std::strlen(name) + 1) {
     sorted.push_back(KeyOf(name));
   }
-  std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
-    return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
-  });
+  if (numbered) {
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SortKey& x, const SortKey& y) { return CompareNaturally(x.name, y.name) < 0; });
+  } else {
+    std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
+      return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
+    });
+  }
 
   const int dirFd = dirfd(dir);
   long renamed = 0, noNeed = 0, failed = 0;
   std::string result;
   struct stat taken;
-  for (const SortKey& key : sorted) {
-    const char* name = key.name;
-    ReplaceEvery(name, search, replacement, result);
+  for (size_t place = 0; place < sorted.size(); ++place) {
+    const char* name = sorted[place].name;
+    if (numbered) {
+      NumberedName(name, numbering, place, result);
+    } else {
+      ReplaceEvery(name, search, replacement, result);
+    }
     if (limit > 0 && !Truncate(result, limit)) {
       Put("Warning: Too short name, or too long file extension.\n");
       Put("Error: Unable to rename ");

@@ -33,7 +33,8 @@ EntryDecision RewriteEntry(const char* name, size_t place, const RunOptions& opt
     const RenameOperation& operation = options.operations[i];
     bool done;
     if (operation.kind == OperationKind::kNumber) {
-      done = ApplyNumberTemplate(work, result, operation.numbering, EntryNumber(operation.numbering, place), model, out);
+      const int64_t number = EntryNumber(operation.numbering, place);
+      done = ApplyNumberTemplate(work, result, operation.numbering, number, model, out);
     } else {
       done = operation.kind == OperationKind::kChangeCase
                  ? ChangeCase(work, result, operation.caseChange, model, letters, out)
