@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "rewrite/natural_order.h"
 #include "run/handling_order.h"
@@ -67,16 +68,7 @@ std::vector<uint32_t> WaitsFor(const std::vector<const char*>& byNumber, const D
   return waitsFor;
 }
 
-}  // namespace
-
-bool NumberedBefore(const Platform& platform, const char* a, const char* b) {
-  std::string x, y;
-  if (!platform.CodePointOrderText(a, x) || !platform.CodePointOrderText(b, y)) return CompareNaturally(a, b) < 0;
-  int order = CompareNaturally(x.c_str(), y.c_str());
-  return order != 0 ? order < 0 : std::strcmp(a, b) < 0;
-}
-
-void NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
+void NumberInOrder(const NameList& list, const Platform& platform, const DirectorySearch& listing,
                    NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries) {
   entries.byNumber.resize(list.count);
   const char* name = list.bytes;
@@ -90,6 +82,26 @@ void NumberEntries(const NameList& list, const Platform& platform, const Directo
     }
     std::sort(entries.placeOfName.begin(), entries.placeOfName.end());
   }
+}
+
+}  // namespace
+
+bool NumberedBefore(const Platform& platform, const char* a, const char* b) {
+  std::string x, y;
+  if (!platform.CodePointOrderText(a, x) || !platform.CodePointOrderText(b, y)) return CompareNaturally(a, b) < 0;
+  int order = CompareNaturally(x.c_str(), y.c_str());
+  return order != 0 ? order < 0 : std::strcmp(a, b) < 0;
+}
+
+bool NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
+                   NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries) {
+  try {
+    NumberInOrder(list, platform, listing, newNameOf, context, placesByName, entries);
+  } catch (const std::bad_alloc&) {
+    entries = NumberedEntries{};
+    return false;
+  }
+  return true;
 }
 
 size_t PlaceOfName(const NumberedEntries& entries, const char* name) {

@@ -28,8 +28,8 @@ using NewNameAtPlace = bool (*)(void* context, const char* name, size_t place, c
 // Numbers the names of `list` and orders them for handling. Names are
 // ordered by their bytes, or where `platform` gives each name's text in
 // code-point order, by those; they are compared as `listing` keys them.
-// `placesByName` asks for `placeOfName` too.
-void NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
+// `placesByName` asks for `placeOfName` too. False when memory ran out.
+bool NumberEntries(const NameList& list, const Platform& platform, const DirectorySearch& listing,
                    NewNameAtPlace newNameOf, void* context, bool placesByName, NumberedEntries& entries);
 
 // True when `a` comes before `b` in the order that /N numbers names by.

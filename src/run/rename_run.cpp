@@ -210,7 +210,10 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   }
   NumberedEntries numbered;
   if (numbering) {
-    NumberEntries(list, walk.platform, search, NewNameAtPlaceOf, &walk, walk.options.listOnly, numbered);
+    if (!NumberEntries(list, walk.platform, search, NewNameAtPlaceOf, &walk, walk.options.listOnly, numbered)) {
+      ReleaseNameList(list);
+      return false;
+    }
     walk.numbered = &numbered;
   }
   // A preview puts the foresight model in place of the directory's renamer.

@@ -518,6 +518,38 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
 #endif
 }
 
+#ifndef QUIBR_UNDER_ADDRESS_SANITIZER
+// In a child process: numbers 300,000 names with the address space capped
+// 256 KiB above what is in use once they are collected, and exits with the
+// run's status, its output on standard error.
+[[noreturn]] void NumberUnderAMemoryLimit() {
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0].kind = OperationKind::kNumber;
+  ReadNumberTemplate("f_#", &options.operations[0].numbering);
+  options.operationCount = 1;
+  options.numbersEntries = true;
+  FakePlatform platform;
+  platform.directory.endless = true;
+  platform.directory.searchEndsAfter = 300000;
+  platform.directory.roomAfterSearch = size_t{256} << 10;
+  Output out;
+  int status = RunRename(options, platform, out);
+  std::fputs(out.pending.c_str(), stderr);
+  std::exit(status);
+}
+#endif
+
+// Memory runs out while the names are numbered: as while collecting, the
+// run says so before any rename and the process fails.
+TEST_F(RenameRun, OutOfMemoryWhileNumbering) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  EXPECT_EXIT(NumberUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+#endif
+}
+
 // A request to stop while collecting from a directory without end ends the
 // collecting, as one before the first rename does: nothing is renamed and
 // the summary counts nothing.
