@@ -493,6 +493,13 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
 // search gives the name numbered `stopAfterNames` (-1: none does), and exits
 // with the run's status, its output on standard error for the death test to
 // match.
+[[noreturn]] void ExitWithTheRun(const RunOptions& options, FakePlatform& platform) {
+  Output out;
+  int status = RunRename(options, platform, out);
+  std::fputs(out.pending.c_str(), stderr);
+  std::exit(status);
+}
+
 [[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
   CapAddressSpace(size_t{64} << 20);
   RunOptions options;
@@ -501,10 +508,7 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
   FakePlatform platform;
   platform.directory.endless = true;
   platform.stopAfterNames = stopAfterNames;
-  Output out;
-  int status = RunRename(options, platform, out);
-  std::fputs(out.pending.c_str(), stderr);
-  std::exit(status);
+  ExitWithTheRun(options, platform);
 }
 #endif
 
@@ -520,8 +524,7 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER
 // In a child process: numbers 300,000 names with the address space capped
-// 256 KiB above what is in use once they are collected, and exits with the
-// run's status, its output on standard error.
+// 256 KiB above what is in use once they are collected.
 [[noreturn]] void NumberUnderAMemoryLimit() {
   RunOptions options;
   options.filePattern = "*";
@@ -533,10 +536,7 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
   platform.directory.endless = true;
   platform.directory.searchEndsAfter = 300000;
   platform.directory.roomAfterSearch = size_t{256} << 10;
-  Output out;
-  int status = RunRename(options, platform, out);
-  std::fputs(out.pending.c_str(), stderr);
-  std::exit(status);
+  ExitWithTheRun(options, platform);
 }
 #endif
 
