@@ -1,7 +1,6 @@
 #include "rewrite/number_template.h"
 
 #include <cstring>
-#include <string>
 
 #include "output/report_lines.h"
 
@@ -47,6 +46,23 @@ bool Append(char* result, size_t* length, const char* bytes, size_t count) {
   return true;
 }
 
+// Appends `number` zero-padded to `width` digits, a minus before them when
+// it is negative; a wider number is written whole.
+bool AppendNumber(char* result, size_t* length, int64_t number, size_t width) {
+  char digits[24];
+  size_t count = 0;
+  uint64_t magnitude = number < 0 ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+  do {
+    digits[sizeof digits - ++count] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (number < 0 && !Append(result, length, "-", 1)) return false;
+  for (; width > count; --width) {
+    if (!Append(result, length, "0", 1)) return false;
+  }
+  return Append(result, length, digits + sizeof digits - count, count);
+}
+
 }  // namespace
 
 TemplateFault ReadNumberTemplate(const char* text, NumberTemplate* numbering) {
@@ -80,18 +96,16 @@ bool ApplyNumberTemplate(const char* source, char* result, const NumberTemplate&
   bool fits = true;
   for (size_t at = 0; text[at] != 0 && fits;) {
     if (numbering.runLength > 0 && at == numbering.runStart) {
-      // Zero-padded to the run's length; a wider number is written whole.
-      std::string digits = std::to_string(number < 0 ? -number : number);
-      if (digits.size() < numbering.runLength) digits.insert(0, numbering.runLength - digits.size(), '0');
-      if (number < 0) digits.insert(0, 1, '-');
-      fits = Append(result, &length, digits.data(), digits.size());
+      fits = AppendNumber(result, &length, number, numbering.runLength);
       at = numbering.runEnd;
     } else if (text[at] == '*') {
       fits = Append(result, &length, source, stemLength);
       ++at;
     } else {
-      fits = Append(result, &length, text + at, 1);
-      ++at;
+      size_t end = at + 1;
+      while (text[end] != 0 && text[end] != '*' && !(numbering.runLength > 0 && end == numbering.runStart)) ++end;
+      fits = Append(result, &length, text + at, end - at);
+      at = end;
     }
   }
   if (fits) fits = Append(result, &length, source + stemLength, std::strlen(source + stemLength));

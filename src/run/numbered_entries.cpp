@@ -29,38 +29,46 @@ void SortNaturally(const Platform& platform, std::vector<const char*>& names) {
   for (size_t i = 0; i < names.size(); ++i) names[i] = texts[i].second;
 }
 
+// The 32 bits of a key's hash that find it among the present names.
+uint32_t ShortHash(const std::string& key) { return static_cast<uint32_t>(HashOfKey(key) >> 32); }
+
 // For each entry that will be renamed, the entry that bears its new name
-// now and will be renamed too. The present names are found by their keys'
-// hashes, and a hash that matches is confirmed by the keys themselves.
+// now and will be renamed too. The present names are found by 32 bits of
+// their keys' hashes, and a hash that matches is confirmed by the keys
+// themselves. Eight bytes an entry beside the result, which holds each new
+// name's hash until its entry is looked up.
 std::vector<uint32_t> WaitsFor(const std::vector<const char*>& byNumber, const DirectorySearch& listing,
                                NewNameAtPlace newNameOf, void* context) {
   const uint32_t count = static_cast<uint32_t>(byNumber.size());
-  std::vector<uint32_t> waitsFor(count, kWaitsForNone);
-  std::vector<uint64_t> newKeyHash(count);
+  std::vector<uint32_t> waitsFor(count);
   std::vector<bool> renamed(count);
-  std::vector<std::pair<uint64_t, uint32_t>> present;
+  std::vector<uint64_t> present;  // a present name's hash, then its place
+  present.reserve(count);
   std::string key;
   char newName[kNameBufferSize];
   for (uint32_t place = 0; place < count; ++place) {
     if (!newNameOf(context, byNumber[place], place, newName)) continue;
     renamed[place] = true;
     listing.NameKey(newName, key);
-    newKeyHash[place] = HashOfKey(key);
+    waitsFor[place] = ShortHash(key);
     listing.NameKey(byNumber[place], key);
-    present.emplace_back(HashOfKey(key), place);
+    present.push_back(uint64_t{ShortHash(key)} << 32 | place);
   }
   std::sort(present.begin(), present.end());
   std::string other;
   for (uint32_t place = 0; place < count; ++place) {
+    const uint64_t hash = waitsFor[place];
+    waitsFor[place] = kWaitsForNone;
     if (!renamed[place]) continue;
-    auto match = std::lower_bound(present.begin(), present.end(), std::make_pair(newKeyHash[place], uint32_t{0}));
-    for (; match != present.end() && match->first == newKeyHash[place]; ++match) {
-      if (match->second == place) continue;
+    for (auto match = std::lower_bound(present.begin(), present.end(), hash << 32);
+         match != present.end() && *match >> 32 == hash; ++match) {
+      const uint32_t bearer = static_cast<uint32_t>(*match);
+      if (bearer == place) continue;
       newNameOf(context, byNumber[place], place, newName);
       listing.NameKey(newName, key);
-      listing.NameKey(byNumber[match->second], other);
+      listing.NameKey(byNumber[bearer], other);
       if (key == other) {
-        waitsFor[place] = match->second;
+        waitsFor[place] = bearer;
         break;
       }
     }
