@@ -95,9 +95,9 @@ TEST(HelpCheck, HelpAndVersionOptionsWhereTheShellExpandsWildcards) {
 TEST(HelpCheck, ShellHelpShowsEveryFlagAndTheManual) {
   std::string text = CheckHelp({"--help"}).text;
   EXPECT_TRUE(StartsWith(text, kUsageLine));
-  for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /N template ", "\n  /T number   ",
-                           "\n  /L          ", "\n  /S          ", "\n  /U report   ", "'/?'", "'*.mp3'",
-                           "at most 20", "/T comes last", "\nExamples:\n"}) {
+  for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /N template ",
+                           "\n  /T number   ", "\n  /L          ", "\n  /S          ", "\n  /U report   ", "'/?'",
+                           "'*.mp3'", "at most 20", "/T comes last", "\nExamples:\n"}) {
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
   }
   EXPECT_TRUE(EndsWith(text, "\nThe manual: man quibr\n"));

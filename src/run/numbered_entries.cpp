@@ -10,6 +10,8 @@
 
 namespace {
 
+// Where the platform orders names by other text than their bytes (Windows:
+// their code points), each name's text is made once and sorted with it.
 void SortNaturally(const Platform& platform, std::vector<const char*>& names) {
   std::string text;
   if (!platform.CodePointOrderText(names.empty() ? "" : names[0], text)) {
