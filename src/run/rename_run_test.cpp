@@ -546,7 +546,11 @@ TEST_F(RenameRun, OutOfMemoryWhileNumbering) {
 #ifdef QUIBR_UNDER_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
+  // A fresh process: the memory that earlier tests freed would count as room.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(NumberUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+  GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
 
