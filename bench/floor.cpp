@@ -3,6 +3,7 @@
 //
 //   quibr_bench_floor [--preview] SEARCH REPLACEMENT [LIMIT]
 //   quibr_bench_floor [--preview] --wrap-digits
+//   quibr_bench_floor [--preview] --number PREFIX WIDTH
 //
 // Reads the directory to its end first and sorts the names in byte order
 // (the order of quibr's report), then gives each entry the name that
@@ -13,7 +14,10 @@
 // --preview it renames nothing: one fstatat of each new name tells whether
 // the name is free, and the report is that of quibr /L. With --wrap-digits
 // each entry gets the name that quibr /X '([0-9]+)' '<\1>' '*' gives it: every
-// run of digits between < and >.
+// run of digits between < and >. With --number the
+// names are sorted in quibr's natural order instead and each gets the name
+// of quibr /N PREFIX followed by WIDTH marks: no name that the benchmark
+// makes is such a name, so no entry waits for another.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +32,7 @@
 #include <vector>
 
 #include "floor_report.h"
+#include "rewrite/natural_order.h"
 
 namespace {
 
@@ -80,14 +85,21 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  Numbering numbering;
+  int rest = argc - 1;
+  char** after = argv + 1;
+  const bool numbered = ReadNumbering(rest, after, numbering);
   const bool wrapDigits = argc == 2 && std::strcmp(argv[1], "--wrap-digits") == 0;
-  if (!wrapDigits && (argc < 3 || argv[1][0] == 0)) {
-    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT] | --wrap-digits\n", argv[0]);
+  if (!numbered && !wrapDigits && (argc < 3 || argv[1][0] == 0)) {
+    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT [LIMIT]\n"
+                 "       %s [--preview] --wrap-digits\n"
+                 "       %s [--preview] --number PREFIX WIDTH\n", argv[0], argv[0], argv[0]);
     return 2;
   }
-  const std::string search = wrapDigits ? "" : argv[1];
-  const std::string replacement = wrapDigits ? "" : argv[2];
-  const long limit = argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
+  const bool ownRewrite = numbered || wrapDigits;
+  const std::string search = ownRewrite ? "" : argv[1];
+  const std::string replacement = ownRewrite ? "" : argv[2];
+  const long limit = !ownRewrite && argc > 3 ? std::strtol(argv[3], nullptr, 10) : 0;
   StartReport(preview);
 
   DIR* dir = opendir(".");
@@ -106,17 +118,24 @@ int main(int argc, char** argv) {
        name += std::strlen(name) + 1) {
     sorted.push_back(KeyOf(name));
   }
-  std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
-    return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
-  });
+  if (numbered) {
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SortKey& x, const SortKey& y) { return CompareNaturally(x.name, y.name) < 0; });
+  } else {
+    std::sort(sorted.begin(), sorted.end(), [](const SortKey& x, const SortKey& y) {
+      return x.prefix != y.prefix ? x.prefix < y.prefix : std::strcmp(x.name, y.name) < 0;
+    });
+  }
 
   const int dirFd = dirfd(dir);
   long renamed = 0, noNeed = 0, failed = 0;
   std::string result;
   struct stat taken;
-  for (const SortKey& key : sorted) {
-    const char* name = key.name;
-    if (wrapDigits) {
+  for (size_t place = 0; place < sorted.size(); ++place) {
+    const char* name = sorted[place].name;
+    if (numbered) {
+      NumberedName(name, numbering, place, result);
+    } else if (wrapDigits) {
       WrapDigits(name, result);
     } else {
       ReplaceEvery(name, search, replacement, result);

@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -56,6 +57,36 @@ inline void ReplaceEvery(const char* name, const std::string& search, const std:
     scan = match + search.size();
   }
   result.append(scan);
+}
+
+// The numbering of quibr /N PREFIX###### (WIDTH marks): the names sorted
+// in its natural order (quibr's own comparison), and the name of the entry
+// at `place` (from 0) written as quibr writes it.
+struct Numbering {
+  bool on = false;
+  std::string prefix;
+  size_t width = 0;
+};
+
+// Reads "--number PREFIX WIDTH" at argv[0]; false, argv untouched, for
+// any other first argument.
+inline bool ReadNumbering(int& argc, char**& argv, Numbering& numbering) {
+  if (argc < 3 || std::strcmp(argv[0], "--number") != 0) return false;
+  numbering.on = true;
+  numbering.prefix = argv[1];
+  numbering.width = std::strtoul(argv[2], nullptr, 10);
+  argc -= 3;
+  argv += 3;
+  return true;
+}
+
+inline void NumberedName(const char* name, const Numbering& numbering, size_t place, std::string& result) {
+  std::string digits = std::to_string(place + 1);
+  result = numbering.prefix;
+  if (digits.size() < numbering.width) result.append(numbering.width - digits.size(), '0');
+  result += digits;
+  const char* dot = std::strrchr(name, '.');
+  if (dot != nullptr) result += dot;
 }
 
 #endif

@@ -2,6 +2,7 @@
 // REPLACEMENT '*' cannot avoid on a tree, and nothing more.
 //
 //   quibr_bench_tree_floor [--preview] SEARCH REPLACEMENT
+//   quibr_bench_tree_floor [--preview] --number PREFIX WIDTH
 //
 // Handles the current directory and each directory below it whole, depth
 // first: opens it relative to its parent (openat), reads it to the end
@@ -11,6 +12,8 @@
 // never replaces an entry. So a directory's contents are renamed before the
 // directory itself. With --preview it renames nothing: one fstatat of each
 // new name tells whether the name is free, and the report is that of /L.
+// With --number each directory's names are sorted in quibr's natural order
+// and numbered from 1, as quibr /S /N PREFIX followed by WIDTH marks does.
 //
 // Not entered, as the walk of /S never enters them: a symbolic link, a
 // directory whose name begins with '.', a directory on another device than
@@ -30,6 +33,7 @@
 #include <vector>
 
 #include "floor_report.h"
+#include "rewrite/natural_order.h"
 
 namespace {
 
@@ -40,6 +44,7 @@ struct Walk {
   dev_t device;        // of the current directory: no other is entered
   std::string prefix;  // the path of the directory at hand with a '/', empty at the start
   std::string result;
+  Numbering numbering;
   long renamed;
   long noNeed;
   long failed;
@@ -56,7 +61,7 @@ void ReportUnread(Walk& walk) {
 // Each name of the directory, sorted; the byte before each name is 1 for a
 // directory the walk enters, 0 for any other entry. False when it cannot be
 // read to the end.
-bool ReadDirectory(int dirFd, std::string& names, std::vector<const char*>& sorted) {
+bool ReadDirectory(int dirFd, bool natural, std::string& names, std::vector<const char*>& sorted) {
   static char buffer[64 * 1024];
   for (;;) {
     const ssize_t got = getdents64(dirFd, buffer, sizeof buffer);
@@ -79,13 +84,20 @@ bool ReadDirectory(int dirFd, std::string& names, std::vector<const char*>& sort
   for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at + 1) + 2) {
     sorted.push_back(names.data() + at + 1);
   }
-  std::sort(sorted.begin(), sorted.end(),
-            [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
+  if (natural) {
+    std::sort(sorted.begin(), sorted.end(), [](const char* x, const char* y) { return CompareNaturally(x, y) < 0; });
+  } else {
+    std::sort(sorted.begin(), sorted.end(), [](const char* x, const char* y) { return std::strcmp(x, y) < 0; });
+  }
   return true;
 }
 
-void Rename(int dirFd, const char* name, Walk& walk) {
-  ReplaceEvery(name, walk.search, walk.replacement, walk.result);
+void Rename(int dirFd, const char* name, size_t place, Walk& walk) {
+  if (walk.numbering.on) {
+    NumberedName(name, walk.numbering, place, walk.result);
+  } else {
+    ReplaceEvery(name, walk.search, walk.replacement, walk.result);
+  }
   if (walk.result.empty() || walk.result == name) {
     Put(walk.prefix);
     Put(name);
@@ -118,7 +130,7 @@ void Rename(int dirFd, const char* name, Walk& walk) {
 void HandleDirectory(int dirFd, Walk& walk) {
   std::string names;
   std::vector<const char*> sorted;
-  if (!ReadDirectory(dirFd, names, sorted)) {
+  if (!ReadDirectory(dirFd, walk.numbering.on, names, sorted)) {
     ReportUnread(walk);
     return;
   }
@@ -136,7 +148,7 @@ void HandleDirectory(int dirFd, Walk& walk) {
     if (subFd >= 0) close(subFd);
     walk.prefix.resize(parent);
   }
-  for (const char* name : sorted) Rename(dirFd, name, walk);
+  for (size_t place = 0; place < sorted.size(); ++place) Rename(dirFd, sorted[place], place, walk);
 }
 
 }  // namespace
@@ -147,11 +159,16 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
-  if (argc != 3 || argv[1][0] == 0) {
-    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT\n", argv[0]);
+  Numbering numbering;
+  int rest = argc - 1;
+  char** after = argv + 1;
+  const bool numbered = ReadNumbering(rest, after, numbering) && rest == 0;
+  if (!numbered && (argc != 3 || argv[1][0] == 0)) {
+    std::fprintf(stderr, "usage: %s [--preview] SEARCH REPLACEMENT\n"
+                 "       %s [--preview] --number PREFIX WIDTH\n", argv[0], argv[0]);
     return 2;
   }
-  Walk walk{argv[1], argv[2], preview, 0, {}, {}, 0, 0, 0, 0};
+  Walk walk{numbered ? "" : argv[1], numbered ? "" : argv[2], preview, 0, {}, {}, numbering, 0, 0, 0, 0};
   StartReport(preview);
   const int startFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat status;

@@ -60,7 +60,9 @@ bool IsRefusal(const std::string& line, const std::vector<char*>& argv, bool she
   if (line.empty()) return false;
   if (shellExpandsWildcards && line == Printed(LineKind::kSeveralPatterns)) return true;
   for (LineKind fixed : {LineKind::kTruncateTwice, LineKind::kTruncateToZero, LineKind::kNoFiles, LineKind::kNoFlags,
-                         LineKind::kCaseChangeValue, LineKind::kUndoNotAlone, LineKind::kUndoTwice}) {
+                         LineKind::kCaseChangeValue, LineKind::kUndoNotAlone, LineKind::kUndoTwice,
+                         LineKind::kNumberingTwice, LineKind::kTemplateEmpty, LineKind::kTemplateSecondRun,
+                         LineKind::kTemplateCounting}) {
     if (line == Printed(fixed)) return true;
   }
   // The refusal of a 21st operation names /R, /D and each other operation
@@ -209,6 +211,11 @@ void CheckParse(std::vector<char*> argv, bool shellExpandsWildcards) {
         Require(operation.kind == OperationKind::kReplace && operation.search == argv[at + 1] &&
                     operation.replacement != nullptr && operation.replacement[0] == 0,
                 "/D replaces the argument after it by the empty text", index);
+        break;
+      case 'N':
+        Require(operation.kind == OperationKind::kNumber && operation.numbering.text == argv[at + 1] &&
+                    options.numbersEntries,
+                "/N numbers by the argument after it", index);
         break;
       case 'X':
         Require(operation.kind == OperationKind::kRegex && operation.search == argv[at + 1] &&

@@ -50,6 +50,10 @@ EXAMPLES = [
      BANNER + b"IMG_0001.JPG -> IMG_0001.jpg\nError: Unable to rename photo.JPG to photo.jpg\n"
      + summary(1, 0, 1),
      {"work": {"IMG_0001.jpg": "i", "photo.JPG": "upper", "photo.jpg": "lower"}}, 1),
+    ("quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...",
+     {"work": {"IMG_9.jpg": "9", "IMG_10.jpg": "10", "notes.txt": "n"}},
+     BANNER + b"IMG_9.jpg -> Trip_001.jpg\nIMG_10.jpg -> Trip_002.jpg\n" + summary(2, 0, 0),
+     {"work": {"Trip_001.jpg": "9", "Trip_002.jpg": "10", "notes.txt": "n"}}),
     (r"quibr /X '(\d+)-(\d+)' '\2-\1' '*'         # regular expression: 1-2 to 2-1",
      {"work": {"1-2 a.txt": "a", "10-20-30": "b", "notes": "n"}},
      BANNER + b"1-2 a.txt -> 2-1 a.txt\n10-20-30 -> 20-10-30\nnotes does not need to be renamed\n"

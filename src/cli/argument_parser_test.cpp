@@ -41,7 +41,7 @@ struct RefusalCase {
 const std::string kMoreThanOnePattern =
     "Error: More than one pattern given; quote the pattern so that the shell does not expand it.\n";
 
-const std::string kUndoAlone = "Error: /U cannot be combined with /R, /D, /T, /C, /X or /S.\n";
+const std::string kUndoAlone = "Error: /U cannot be combined with /R, /D, /T, /C, /N, /X or /S.\n";
 
 class ParserRefusal : public testing::TestWithParam<RefusalCase> {};
 
@@ -79,6 +79,8 @@ std::vector<std::string> Before(std::vector<std::string> arguments, std::vector<
   return arguments;
 }
 const std::string kBadCaseValue = "Error: /C takes lower, upper, .lower or .upper.\n";
+const std::string kBadCounting =
+    "Error: /N takes {start} or {start,step} after the #: whole numbers of up to 9 digits, step not 0.\n";
 
 // Named by the arguments, and by the shell where it is the Windows one.
 std::string RefusalCaseName(const testing::TestParamInfo<RefusalCase>& info) {
@@ -146,6 +148,20 @@ INSTANTIATE_TEST_SUITE_P(
         // A forgotten value: the pattern is taken for it.
         RefusalCase{{"/R", "a", "b", "/C", "*"}, kBadCaseValue},
         RefusalCase{{"/C", "lower"}, "Error: No files specified.\n"},
+        // /N: once, with a template that holds at most one run of # and
+        // counts by {start} or {start,step}; it counts among the 20.
+        RefusalCase{{"/N", "a#", "/n", "b#", "*"}, "Numbering can only be specified once\n"},
+        RefusalCase{{"/N", "", "*"}, "Error: The template of /N is empty.\n"},
+        RefusalCase{{"/N", "#_#", "*"}, "Error: The template of /N holds more than one run of #.\n"},
+        RefusalCase{{"/N", "#{1,0}", "*"}, kBadCounting},
+        RefusalCase{{"/N", "#{1000000000}", "*"}, kBadCounting},
+        RefusalCase{{"/N", "#{x}", "/x"}, kBadCounting},
+        RefusalCase{{"/N"}, "Error: Expected argument for flag N\n"},
+        RefusalCase{Before(TwentyOneDeletes(), {"/N", "#"}),
+                    "Error: Too many /R, /D and /N flags, at most 20 can be given.\n"},
+        RefusalCase{Before(MixedOperations(20), {"/N", "#"}),
+                    "Error: Too many /R, /D, /C and /N flags, at most 20 can be given.\n"},
+        RefusalCase{{"/U", "r.txt", "/N", "#"}, kUndoAlone},
         // /X takes two values and one of the 20 places; the refusal names it
         // where one stands, after /C.
         RefusalCase{{"/X", "a"}, "Error: Expected argument for flag X\n"},
@@ -324,6 +340,22 @@ TEST(Parser, ChangeCaseTakesItsPlaceAmongTheOperations) {
   EXPECT_EQ(twenty.options.operationCount, 20);
   EXPECT_EQ(twenty.options.operations[19].kind, OperationKind::kReplace);
   EXPECT_EQ(twenty.options.operations[17].kind, OperationKind::kChangeCase);
+}
+
+TEST(Parser, NumberingTakesItsPlaceAmongTheOperations) {
+  Parsed parsed = Parse({"/R", "a", "b", "/number", "Trip_##{0,5}", "/T", "8", "/D", "x", "*"});
+  ASSERT_TRUE(parsed.accepted);
+  EXPECT_EQ(parsed.printed, "");
+  const RunOptions& o = parsed.options;
+  EXPECT_TRUE(o.numbersEntries);
+  ASSERT_EQ(o.operationCount, 3);
+  EXPECT_EQ(o.operations[0].kind, OperationKind::kReplace);
+  ASSERT_EQ(o.operations[1].kind, OperationKind::kNumber);
+  EXPECT_STREQ(o.operations[1].numbering.text, "Trip_##{0,5}");
+  EXPECT_EQ(o.operations[1].numbering.start, 0);
+  EXPECT_EQ(o.operations[1].numbering.step, 5);
+  EXPECT_STREQ(o.operations[2].search, "x");
+  EXPECT_FALSE(Parse({"/D", "x", "*"}).options.numbersEntries);
 }
 
 TEST(Parser, UndoNeedsNeitherAPatternNorAnOperation) {

@@ -60,6 +60,26 @@ bool TakeRegex(const char* value, int index, RunOptions* options, Output& out) {
   return true;
 }
 
+bool TakeNumbering(const char* value, int, RunOptions* options, Output& out) {
+  RenameOperation& slot = OpenSlot(options);
+  switch (ReadNumberTemplate(value, &slot.numbering)) {
+    case TemplateFault::kNone:
+      break;
+    case TemplateFault::kEmpty:
+      Print(out, LineText(LineKind::kTemplateEmpty));
+      return false;
+    case TemplateFault::kSecondRun:
+      Print(out, LineText(LineKind::kTemplateSecondRun));
+      return false;
+    case TemplateFault::kBadCounting:
+      Print(out, LineText(LineKind::kTemplateCounting));
+      return false;
+  }
+  slot.kind = OperationKind::kNumber;
+  options->numbersEntries = true;
+  return true;
+}
+
 bool TakeTruncate(const char* value, int, RunOptions* options, Output& out) {
   options->truncateLength = DecimalValue(value);
   if (options->truncateLength < 1) {
@@ -93,13 +113,14 @@ const FlagRule kFlags[] = {
     {'R', 2, true, nullptr, "", nullptr, TakeReplace},
     {'D', 1, true, nullptr, "", nullptr, TakeDelete},
     {'C', 1, true, nullptr, "", nullptr, TakeCaseChange},
+    {'N', 1, true, LineText(LineKind::kNumberingTwice), "", nullptr, TakeNumbering},
     {'X', 2, true, nullptr, "", nullptr, TakeRegex},
     {'T', 1, false, LineText(LineKind::kTruncateTwice), "", nullptr, TakeTruncate},
     {'L', 0, false, nullptr, "", nullptr, TakeListOnly},
     {'S', 0, false, nullptr, "", nullptr, TakeSubdirectories},
     {'Q', 0, false, nullptr, "", nullptr, TakeQuiet},
     // An undo replays a report; nothing of a rename's own may come with it.
-    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCXS", LineText(LineKind::kUndoNotAlone), TakeUndo},
+    {'U', 1, false, LineText(LineKind::kUndoTwice), "RDTCNXS", LineText(LineKind::kUndoNotAlone), TakeUndo},
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ void PrintDetailedHelp(Output& out) {
 // saved report knows a help text and passes it over.
 void PrintShellHelp(Output& out) {
   Print(out, LineText(LineKind::kUsage));
-  Print(out, "             [/C case] [/X re to] [/L] [/S] [/Q]\n");
+  Print(out, "             [/C case] [/N template] [/X re to] [/L] [/S] [/Q]\n");
   Print(out, "       quibr [/L] [/Q] /U report [pattern]\n\n");
   Print(out, "Renames every entry of one folder whose name matches the pattern, each new\n");
   Print(out, "name made from the old one by the flags:\n\n");
@@ -51,6 +51,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /D text     Delete every occurrence of text\n");
   Print(out, "  /C case     Change letter case: lower or upper for the whole name,\n");
   Print(out, "              .lower or .upper for the extension only\n");
+  Print(out, "  /N template Name by a template: * the name so far, ### the entry's number\n");
   Print(out, "  /X re to    Replace every match of the regular expression re by to, in\n");
   Print(out, "              which \\0 to \\9 stand for the match and its groups, \\\\ for \\\n");
   Print(out, "  /T number   Truncate to number characters in all, keeping the extension\n");
@@ -58,7 +59,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  /S          The same in every subfolder, each folder after its contents\n");
   Print(out, "  /U report   Undo the renames that a saved report records (/L and /Q only)\n");
   Print(out, "  /Q          Quiet: leave out the lines of entries that need no renaming\n\n");
-  Print(out, "/R, /D, /C and /X apply in command-line order, each on what the one before\n");
+  Print(out, "/R, /D, /C, /N and /X apply in command-line order, each on what the one before\n");
   Print(out, "left, at most %d of them; /T comes last, wherever it stands, and only once.\n",
         {Number(kMaxOperations)});
   Print(out, "The texts of /R and /D are case-sensitive; flag letters and /C's value are\n");
@@ -75,6 +76,7 @@ void PrintShellHelp(Output& out) {
   Print(out, "  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n");
   Print(out, "  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n");
   Print(out, "  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n");
+  Print(out, "  quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...\n");
   Print(out, "  quibr /X '(\\d+)-(\\d+)' '\\2-\\1' '*'         # regular expression: 1-2 to 2-1\n");
   Print(out, "  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n");
   Print(out, "  quibr /U ../renames.txt                    # and undo that run from it\n\n");

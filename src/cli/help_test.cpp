@@ -95,10 +95,10 @@ TEST(HelpCheck, HelpAndVersionOptionsWhereTheShellExpandsWildcards) {
 TEST(HelpCheck, ShellHelpShowsEveryFlagAndTheManual) {
   std::string text = CheckHelp({"--help"}).text;
   EXPECT_TRUE(StartsWith(text, kUsageLine));
-  for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /T number   ",
-                           "\n  /X re to    ", "\n  /L          ", "\n  /S          ", "\n  /U report   ",
-                           "\n  /Q          ", "'/?'", "'*.mp3'", "at most 20", "/T comes last", "\nExamples:\n",
-                           "\nExit status: 0 "}) {
+  for (const char* flag : {"\n  /R from to  ", "\n  /D text     ", "\n  /C case     ", "\n  /N template ",
+                           "\n  /T number   ", "\n  /X re to    ", "\n  /L          ", "\n  /S          ",
+                           "\n  /U report   ", "\n  /Q          ", "'/?'", "'*.mp3'", "at most 20", "/T comes last",
+                           "\nExamples:\n", "\nExit status: 0 "}) {
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
   }
   EXPECT_TRUE(EndsWith(text, "\nThe manual: man quibr (in the source tree: man ./quibr.1)\n"));

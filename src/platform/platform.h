@@ -244,6 +244,15 @@ class Platform {
   // in which the file system keeps them; false: in the search's own order.
   virtual bool NamesInByteOrder() const = 0;
 
+  // Sets `text` to `name` as UTF-8, whose bytes order as the code points
+  // of the entry's own name, and returns true; false, `text` untouched,
+  // where names are ordered by their own bytes. /N numbers by this order.
+  virtual bool CodePointOrderText(const char* name, std::string& text) const {
+    (void)name;
+    (void)text;
+    return false;
+  }
+
   // From here on a request to stop (SIGINT, SIGTERM and SIGHUP; Ctrl-C and
   // Ctrl-Break on Windows) is only noted, so that the run can finish the
   // entry at hand and its report, and a write to a closed pipe only fails

@@ -109,6 +109,21 @@ class Win32Platform : public Platform {
   // The order of the system's search: NTFS keeps names sorted already.
   bool NamesInByteOrder() const override { return false; }
 
+  // UTF-8 orders as the code points of the UTF-16 name, so both builds
+  // number the same names alike.
+  bool CodePointOrderText(const char* name, std::string& text) const override {
+    std::wstring wide;
+    text.clear();
+    if (!ToWide(name, wide) || wide.empty()) return true;
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                   nullptr);
+    text.resize(static_cast<size_t>(size > 0 ? size : 0));
+    if (size > 0) {
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size, nullptr, nullptr);
+    }
+    return true;
+  }
+
   // A write to a closed pipe fails here without ending the process.
   void CatchSignals() override { SetConsoleCtrlHandler(NoteStopRequest, TRUE); }
 

@@ -119,3 +119,23 @@ bool NameTextsEqual(const CharModel& model, const char* a, const char* b) {
     b += length;
   }
 }
+
+size_t ExtensionStart(const char* text, const CharModel& model) {
+  // Only a double-byte character can hold a '.' byte that begins no
+  // character: no UTF-8 sequence holds an ASCII byte.
+  if (model.charSet != CharSet::kDoubleByte) {
+    const char* last = std::strrchr(text, '.');
+    return last != nullptr ? static_cast<size_t>(last - text) : std::strlen(text);
+  }
+  size_t dot = 0, at = 0;
+  bool found = false;
+  while (text[at] != 0) {
+    if (text[at] == '.') {
+      dot = at;
+      found = true;
+    }
+    at += CharLength(model, text + at);
+  }
+  return found ? dot : at;
+}
+

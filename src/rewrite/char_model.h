@@ -47,4 +47,8 @@ int CharacterCount(const CharModel& model, const char* text);
 // that a lead byte directly before the terminating zero counts as the end.
 bool NameTextsEqual(const CharModel& model, const char* a, const char* b);
 
+// Where the extension starts: the last "." that begins a character, as a
+// walk from the start of `text` reads it; the end of `text` when there is none.
+size_t ExtensionStart(const char* text, const CharModel& model);
+
 #endif  // QUIBR_REWRITE_CHAR_MODEL_H_

@@ -4,6 +4,7 @@
 
 #include "platform/platform.h"
 #include "rewrite/change_case.h"
+#include "rewrite/number_template.h"
 #include "rewrite/regex_name.h"
 #include "rewrite/replace_all.h"
 #include "rewrite/truncate_name.h"
@@ -39,7 +40,7 @@ LetterCaseMapping LetterCasesOf(const Platform& platform) {
   return letters;
 }
 
-EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+EntryDecision RewriteEntry(const char* name, size_t place, const RunOptions& options, const CharModel& model,
                            const LetterCaseMapping& letters, char* result, Output& out) {
   char work[kNameBufferSize];
   result[0] = 0;
@@ -48,7 +49,10 @@ EntryDecision RewriteEntry(const char* name, const RunOptions& options, const Ch
   for (int i = 0; i < options.operationCount; ++i) {
     const RenameOperation& operation = options.operations[i];
     bool done;
-    if (operation.kind == OperationKind::kRegex) {
+    if (operation.kind == OperationKind::kNumber) {
+      const int64_t number = EntryNumber(operation.numbering, place);
+      done = ApplyNumberTemplate(work, result, operation.numbering, number, model, out);
+    } else if (operation.kind == OperationKind::kRegex) {
       done = RegexReplaceName(work, result, *operation.regex, out);
     } else {
       done = operation.kind == OperationKind::kChangeCase

@@ -25,8 +25,9 @@ Utf8Conversion Utf8ConversionOf(const Platform& platform);
 
 // Computes the new name of `name`: every operation in order, then the
 // truncation. The rewrites print their own messages; `result` is a name
-// buffer. `letters` gives the rules for letters that /C follows.
-EntryDecision RewriteEntry(const char* name, const RunOptions& options, const CharModel& model,
+// buffer. `letters` gives the rules for letters that /C follows; `place`
+// is the entry's place (from 0) in its folder's numbering, for /N.
+EntryDecision RewriteEntry(const char* name, size_t place, const RunOptions& options, const CharModel& model,
                            const LetterCaseMapping& letters, char* result, Output& out);
 
 #endif  // QUIBR_RUN_ENTRY_REWRITE_H_

@@ -29,6 +29,7 @@ RunOptions OptionsOf(const Scenario& scenario) {
   options.filePattern = scenario.pattern;
   for (const RenameOperation& operation : scenario.operations) {
     options.operations[options.operationCount++] = operation;
+    if (operation.kind == OperationKind::kNumber) options.numbersEntries = true;
   }
   options.truncateLength = scenario.truncateLength;
   return options;
@@ -54,6 +55,14 @@ std::vector<std::string> Numbered(const char* stem, int count) {
 }
 
 const std::string kLong(130, 'a');
+
+// A /N operation of `text`, a template the command line would take.
+RenameOperation Numbering(const char* text) {
+  RenameOperation operation;
+  operation.kind = OperationKind::kNumber;
+  ReadNumberTemplate(text, &operation.numbering);
+  return operation;
+}
 
 // Each scenario runs twice on the same directory: once through the preview,
 // once for real. The preview must print the real run's report, and change
@@ -99,6 +108,13 @@ const Scenario kScenarios[] = {
     {"three thousand entries", Numbered("n", 3000), {}, 3, Plain},
     {"three thousand entries where names fold case", Numbered("n", 3000), {{"n", "N"}}, 3,
      [](FakeDirectory& d) { d.foldsCase = true; }},
+    {"a numbered sequence shifted up", Numbered("0", 10), {Numbering("0#{1}")}, -1, Plain},
+    {"a numbered sequence shifted down", Numbered("0", 10), {Numbering("0#{-1}")}, -1, Plain},
+    {"a numbered swap", {"1", "2"}, {Numbering("#{2,-1}")}, -1, Plain},
+    {"a numbered shift where names fold case", {"F1", "F2", "F3"}, {Numbering("f#{2}")}, -1,
+     [](FakeDirectory& d) { d.foldsCase = true; }},
+    {"a numbered name held by an entry the pattern does not match", {"a1", "a2"}, {Numbering("b#")}, -1,
+     [](FakeDirectory& d) { d.entries.push_back("b2"); }, "a*"},
 };
 
 TEST(Preview, PrintsTheRealRunsReportAndChangesNothing) {

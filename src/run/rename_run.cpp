@@ -11,6 +11,7 @@
 #include "run/entry_rewrite.h"
 #include "run/line_break_names.h"
 #include "run/name_list.h"
+#include "run/numbered_entries.h"
 #include "run/foresight.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
@@ -33,6 +34,7 @@ struct Walk {
   int notReached = 0;         // subdirectories listed that a request to stop left unentered
   std::string shownMarked{};  // an entry's path with its line breaks as '?'
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
+  const NumberedEntries* numbered = nullptr;  // /N: the numbering of the directory at hand
 };
 
 // "." and "..". The bytes tell but in a double-byte code page, where a
@@ -81,7 +83,7 @@ bool CollectNames(Walk& walk, DirectorySearch& search, NameList& list) {
   return true;
 }
 
-void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folder, const char* name) {
+void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folder, const char* name, size_t place) {
   Output& out = walk.out;
   RunCounters& counters = walk.counters;
   const char* oldName = ShownPath(folder, name, walk.shownOld);
@@ -101,7 +103,7 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
     return;
   }
   char result[kNameBufferSize];
-  switch (RewriteEntry(name, walk.options, walk.model, walk.letters, result, out)) {
+  switch (RewriteEntry(name, place, walk.options, walk.model, walk.letters, result, out)) {
     case EntryDecision::kRewriteFailed:
       Print(out, LineText(LineKind::kUnableWithFlags), {Text(oldName)});
       ++counters.failed;
@@ -130,7 +132,19 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
 bool NewNameAgain(void* context, const char* oldName, char* newName) {
   const Walk& walk = *static_cast<const Walk*>(context);
   Output quiet;  // its messages were printed with the entry's own lines
-  return RewriteEntry(oldName, walk.options, walk.model, walk.letters, newName, quiet) == EntryDecision::kRename;
+  size_t place = walk.numbered != nullptr ? PlaceOfName(*walk.numbered, oldName) : 0;
+  return RewriteEntry(oldName, place, walk.options, walk.model, walk.letters, newName, quiet) ==
+         EntryDecision::kRename;
+}
+
+// Whether the entry at `place` of the numbering will be renamed, as far as
+// its name tells: the order of handling waits only for such entries.
+bool NewNameAtPlaceOf(void* context, const char* name, size_t place, char* newName) {
+  const Walk& walk = *static_cast<const Walk*>(context);
+  if (NameIsExact(name) != NameExactness::kExact) return false;
+  Output quiet;  // the entry's own handling prints its messages
+  return RewriteEntry(name, place, walk.options, walk.model, walk.letters, newName, quiet) ==
+         EntryDecision::kRename;
 }
 
 void ReportFolderNotRead(Walk& walk, const std::string& folder) {
@@ -159,7 +173,14 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       ReportFolderNotRead(walk, shownFolder);
       return true;
     }
-    if (walk.platform.NamesInByteOrder()) {
+    if (walk.options.numbersEntries) {
+      // Visited in the order of their numbers, so that the report reads in it.
+      const Platform& platform = walk.platform;
+      std::sort(subdirectories.begin(), subdirectories.end(),
+                [&platform](const Subdirectory& a, const Subdirectory& b) {
+                  return NumberedBefore(platform, a.name.c_str(), b.name.c_str());
+                });
+    } else if (walk.platform.NamesInByteOrder()) {
       std::sort(subdirectories.begin(), subdirectories.end(), [](const Subdirectory& a, const Subdirectory& b) {
         return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
       });
@@ -181,10 +202,19 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   }
   NameList list;
   std::unique_ptr<SortedName[]> sorted;
+  const bool numbering = walk.options.numbersEntries;
   if (!CollectNames(walk, search, list) ||
-      (walk.platform.NamesInByteOrder() && (sorted = NamesInByteOrder(list)) == nullptr)) {
+      (!numbering && walk.platform.NamesInByteOrder() && (sorted = NamesInByteOrder(list)) == nullptr)) {
     ReleaseNameList(list);
     return false;
+  }
+  NumberedEntries numbered;
+  if (numbering) {
+    if (!NumberEntries(list, walk.platform, search, NewNameAtPlaceOf, &walk, walk.options.listOnly, numbered)) {
+      ReleaseNameList(list);
+      return false;
+    }
+    walk.numbered = &numbered;
   }
   // A preview puts the foresight model in place of the directory's renamer.
   PredictedMoves moves;
@@ -206,7 +236,11 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   size_t handled = 0;
   for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++handled) {
     const char* name = next;
-    if (sorted == nullptr) {
+    size_t place = 0;
+    if (numbering) {
+      place = numbered.handling[handled];
+      name = numbered.byNumber[place];
+    } else if (sorted == nullptr) {
       next = NextName(next);
     } else {
       // In byte order the names lie scattered over the list's block: the
@@ -214,9 +248,10 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       if (handled + 8 < list.count) __builtin_prefetch(sorted[handled + 8].name);
       name = sorted[handled].name;
     }
-    HandleEntry(walk, renamer, folder, name);
+    HandleEntry(walk, renamer, folder, name, place);
   }
   walk.notHandled += static_cast<int>(list.count - handled);
+  walk.numbered = nullptr;
   ReleaseNameList(list);
   if (!folder.empty() && !search.StillAtItsPath()) {
     Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});

@@ -72,6 +72,29 @@ TEST_F(RenameRun, TakenNameFailsAndNothingIsReplaced) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"a1", "b1"}));
 }
 
+// F1 -> f2 waits for F2, which the folder takes for the same name, and
+// F2 -> f3 for F3: the chain is renamed from its free end, F10 (numbered
+// after F3, in natural order) waits for none, and nothing fails.
+TEST_F(RenameRun, NumberingRenamesAChainFromItsFreeEndByTheFoldersKeys) {
+  platform.directory.foldsCase = true;
+  RunOptions options = Options("F*", {});
+  options.operations[0].kind = OperationKind::kNumber;
+  ASSERT_EQ(ReadNumberTemplate("f#{2}", &options.operations[0].numbering), TemplateFault::kNone);
+  options.operationCount = 1;
+  options.numbersEntries = true;
+  std::string printed = Run({"F10", "F2", "F1", "F3"}, options);
+  EXPECT_EQ(printed,
+            "F3 -> f4\n"
+            "F2 -> f3\n"
+            "F1 -> f2\n"
+            "F10 -> f5\n"
+            "\n"
+            "Files renamed:      4\n"
+            "No need to rename:  0\n"
+            "Failed renames:     0\n");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"f2", "f3", "f4", "f5"}));
+}
+
 TEST_F(RenameRun, NamesAreCollectedBeforeTheFirstRename) {
   // a -> aa would be found again by a search that ran while renaming.
   std::string printed = Run({"a"}, Options("*", {{"a", "aa"}}));
@@ -471,6 +494,13 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
 // search gives the name numbered `stopAfterNames` (-1: none does), and exits
 // with 1 when the run ran out of memory, else 0, its output on standard
 // error for the death test to match.
+[[noreturn]] void ExitWithTheRun(const RunOptions& options, FakePlatform& platform) {
+  Output out;
+  RunOutcome outcome = RunRename(options, platform, out);
+  std::fputs(out.pending.c_str(), stderr);
+  std::exit(outcome == RunOutcome::kOutOfMemory ? 1 : 0);
+}
+
 [[noreturn]] void CollectUnderAMemoryLimit(long stopAfterNames) {
   CapAddressSpace(size_t{64} << 20);
   RunOptions options;
@@ -479,10 +509,7 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
   FakePlatform platform;
   platform.directory.endless = true;
   platform.stopAfterNames = stopAfterNames;
-  Output out;
-  RunOutcome outcome = RunRename(options, platform, out);
-  std::fputs(out.pending.c_str(), stderr);
-  std::exit(outcome == RunOutcome::kOutOfMemory ? 1 : 0);
+  ExitWithTheRun(options, platform);
 }
 #endif
 
@@ -493,6 +520,38 @@ TEST_F(RenameRun, OutOfMemoryWhileCollecting) {
   GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
 #else
   EXPECT_EXIT(CollectUnderAMemoryLimit(-1), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+#endif
+}
+
+#ifndef QUIBR_UNDER_ADDRESS_SANITIZER
+// In a child process: numbers 300,000 names with the address space capped
+// 256 KiB above what is in use once they are collected.
+[[noreturn]] void NumberUnderAMemoryLimit() {
+  RunOptions options;
+  options.filePattern = "*";
+  options.operations[0].kind = OperationKind::kNumber;
+  ReadNumberTemplate("f_#", &options.operations[0].numbering);
+  options.operationCount = 1;
+  options.numbersEntries = true;
+  FakePlatform platform;
+  platform.directory.endless = true;
+  platform.directory.searchEndsAfter = 300000;
+  platform.directory.roomAfterSearch = size_t{256} << 10;
+  ExitWithTheRun(options, platform);
+}
+#endif
+
+// Memory runs out while the names are numbered: as while collecting, the
+// run says so before any rename and the process fails.
+TEST_F(RenameRun, OutOfMemoryWhileNumbering) {
+#ifdef QUIBR_UNDER_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer cannot run under a small address-space limit";
+#else
+  // A fresh process: the memory that earlier tests freed would count as room.
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(NumberUnderAMemoryLimit(), testing::ExitedWithCode(1), "^Error: Out of memory\\.\n$");
+  GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
 

@@ -2,12 +2,14 @@
 #define QUIBR_RUN_RUN_OPTIONS_H_
 
 #include "rewrite/change_case.h"
+#include "rewrite/number_template.h"
 
 struct RegexOperation;
 
 enum class OperationKind {
   kReplace,     // /R, or /D with the empty text as its replacement
   kChangeCase,  // /C
+  kNumber,      // /N
   kRegex,       // /X
 };
 
@@ -18,6 +20,7 @@ struct RenameOperation {
   const char* replacement = nullptr;  // kReplace
   OperationKind kind = OperationKind::kReplace;
   CaseChange caseChange;              // kChangeCase
+  NumberTemplate numbering;           // kNumber
   // kRegex: `search` and `replacement` are its regular expression and its
   // text; compiled once the command line is accepted.
   const RegexOperation* regex = nullptr;
@@ -28,7 +31,7 @@ struct RenameOperation {
       : search(searchText), replacement(replacementText) {}
 };
 
-// /R, /D, /C and /X together.
+// /R, /D, /C, /N and /X together.
 constexpr int kMaxOperations = 20;
 
 // The accepted command line.
@@ -41,6 +44,7 @@ struct RunOptions {
   bool subdirectories = false;        // /S: the same pass in every directory below too
   const char* undoReport = nullptr;   // /U: the saved report whose renames are undone
   bool noNeedLeftOut = false;         // /Q: no line for an entry in no need of renaming; the summary counts it
+  bool numbersEntries = false;        // /N: entries are numbered and handled in numbering order
 };
 
 #endif  // QUIBR_RUN_RUN_OPTIONS_H_

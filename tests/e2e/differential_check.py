@@ -8,8 +8,10 @@ one mounted file system, for a bounded time.
 Each trial makes a fresh directory of a few entries whose names mix letters
 of both cases (in half the trials, unless --ascii-names, letters beyond
 ASCII too, each beside the letter that it meets in other letter case
-somewhere: the long s, the Kelvin sign, e acute in both cases and sharp s),
-runs a random command line with /L and then without it, and requires what
+somewhere: the long s, the Kelvin sign, e acute in both cases and sharp s;
+now and then a numbered sequence, and folders with entries of their own),
+runs a random command line (/R, /D, /X, /N and /T, now and then with /S)
+with /L and then without it, and requires what
 every preview pair requires: the preview prints the run's report after its
 own line, changes nothing, and the run's report is true of the directory
 afterwards. With --undo, each run that renamed something is
@@ -43,21 +45,29 @@ PATTERNS = ["*", "*", "*", "a*", "*b*", "?*1", "[aA]*"]
 # letter case, empty matches, groups to move.
 REGEXES = [("^a", 0), ("(?i)b", 0), ("a$", 0), ("(a)(b)", 2), ("x*", 0), ("[aA]+", 0),
            ("(?i)^(.)(.*)$", 2), ("(1)?A", 1)]
+# /N templates whose numbers meet the names made here: "a2" numbered "a#"
+# may wait for the entry "a2" bears, or meet it in a cycle.
+TEMPLATES = ["#", "a#", "A#", "*#", "b*", "a#{0}", "a#{2}", "#{3,-1}", "##{-1}", "a*1"]
 
 
 def random_text(rng, shortest, longest, letters):
     return "".join(rng.choice(letters) for _ in range(rng.randint(shortest, longest)))
 
 
-def random_tree(rng, letters):
+def random_tree(rng, letters, depth=1):
     entries = {}
+    if rng.random() < 0.25:  # a numbered sequence, which /N may shift
+        entries = {"a%d" % i: "content of a%d" % i for i in range(1, rng.randint(2, 6))}
     for _ in range(rng.randint(1, 6)):
         name = random_text(rng, 1, 5, letters)
         if rng.random() < 0.3:
             name += "." + random_text(rng, 1, 2, letters)  # an extension, which /T keeps
         if name in entries:
             continue
-        entries[name] = Dir() if rng.random() < 0.15 else "content of " + name
+        if rng.random() < 0.15:
+            entries[name] = Dir(random_tree(rng, letters, depth - 1) if depth > 0 and rng.random() < 0.5 else {})
+        else:
+            entries[name] = "content of " + name
     return entries
 
 
@@ -65,17 +75,21 @@ def random_arguments(rng, letters):
     arguments = []
     for _ in range(rng.randint(1, 3)):
         kind = rng.random()
-        if kind < 0.5:
+        if kind < 0.4:
             arguments += ["/R", random_text(rng, 1, 2, letters), random_text(rng, 0, 3, letters)]
-        elif kind < 0.65:
+        elif kind < 0.5:
             arguments += ["/D", random_text(rng, 1, 2, letters)]
-        elif kind < 0.8:
+        elif kind < 0.65:
             regex, groups = rng.choice(REGEXES)
             text = random_text(rng, 0, 2, letters) + "".join(
                 "\\%d" % rng.randint(0, groups) for _ in range(rng.randint(0, 2)))
             arguments += ["/X", regex, text]
+        elif kind < 0.85 and "/N" not in arguments:
+            arguments += ["/N", rng.choice(TEMPLATES)]
         elif "/T" not in arguments:
             arguments += ["/T", str(rng.randint(1, 4))]
+    if rng.random() < 0.2:
+        arguments.insert(0, "/S")
     return arguments + [rng.choice(PATTERNS)]
 
 
@@ -167,7 +181,8 @@ def trial(binary, root, number, rng, undo=False, as_stored=True, beyond_ascii=Tr
         run_status = status_of_report(stdout, "posix")
         if preview[1] or stderr or preview[2] != run_status or status != run_status:
             problems.append("stderr %r / %r, status %d / %d" % (preview[1], stderr, preview[2], status))
-        if as_stored and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
+        # The report's paths below the start are not held against the tree.
+        if as_stored and "/S" not in arguments and stdout.startswith(BANNER) and b"\n\nFiles renamed:" in stdout:
             problems += true_on_disk(entries, every_entry=arguments[-1] == "*")(stdout, read_tree(base))
         if undo and not problems and RENAMED_LINE in stdout:
             problems += undo_trial(binary, base, work, stdout, before, as_stored)

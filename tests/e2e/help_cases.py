@@ -34,7 +34,7 @@ DETAILED_HELP = (b"/R and /D\n"
 # Its examples are run as typed by tests/help_examples_test.py.
 SHELL_HELP = (
     b'Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n'
-    b'             [/C case] [/X re to] [/L] [/S] [/Q]\n'
+    b'             [/C case] [/N template] [/X re to] [/L] [/S] [/Q]\n'
     b'       quibr [/L] [/Q] /U report [pattern]\n'
     b'\n'
     b'Renames every entry of one folder whose name matches the pattern, each new\n'
@@ -44,6 +44,7 @@ SHELL_HELP = (
     b'  /D text     Delete every occurrence of text\n'
     b'  /C case     Change letter case: lower or upper for the whole name,\n'
     b'              .lower or .upper for the extension only\n'
+    b"  /N template Name by a template: * the name so far, ### the entry's number\n"
     b'  /X re to    Replace every match of the regular expression re by to, in\n'
     b'              which \\0 to \\9 stand for the match and its groups, \\\\ for \\\n'
     b'  /T number   Truncate to number characters in all, keeping the extension\n'
@@ -52,7 +53,7 @@ SHELL_HELP = (
     b'  /U report   Undo the renames that a saved report records (/L and /Q only)\n'
     b'  /Q          Quiet: leave out the lines of entries that need no renaming\n'
     b'\n'
-    b'/R, /D, /C and /X apply in command-line order, each on what the one before\n'
+    b'/R, /D, /C, /N and /X apply in command-line order, each on what the one before\n'
     b'left, at most 20 of them; /T comes last, wherever it stands, and only once.\n'
     b"The texts of /R and /D are case-sensitive; flag letters and /C's value are\n"
     b"not. /X takes RE2's syntax ((?i) for either letter case), without look-behind\n"
@@ -71,6 +72,7 @@ SHELL_HELP = (
     b"  quibr /L /R ' ' _ '*'                      # preview: spaces to underscores\n"
     b"  quibr /S /R IMG_ photo_ '*'                # here and in every subfolder\n"
     b"  quibr /C .lower '*.JPG'                    # .JPG extensions in lower case\n"
+    b"  quibr /N 'Trip_###' '*.jpg'                # Trip_001.jpg, Trip_002.jpg, ...\n"
     b"  quibr /X '(\\d+)-(\\d+)' '\\2-\\1' '*'         # regular expression: 1-2 to 2-1\n"
     b"  quibr /R draft final '*' > ../renames.txt  # save the report outside it\n"
     b'  quibr /U ../renames.txt                    # and undo that run from it\n'

@@ -62,7 +62,7 @@ CASES = [
             b"Error: Too many /R, /D and /X flags, at most 20 can be given.\n"),
     refusal("/X without its text", ["/X", "a"], b"Error: Expected argument for flag X\n"),
     refusal("/U with /X", ["/U", "r.txt", "/X", "a", "b"],
-            b"Error: /U cannot be combined with /R, /D, /T, /C, /X or /S.\n"),
+            b"Error: /U cannot be combined with /R, /D, /T, /C, /N, /X or /S.\n"),
 
     # In its place among the other operations; /T after them all.
     Case("/X after /R and /C, before /T", ["/R", "-", "_", "/C", "lower", "/X", r"^([a-z]+)_(\d+)", r"\2_\1",

@@ -122,7 +122,7 @@ CASES += [
               own_names("b"), b"Error: The report ../r.txt holds characters that the console's code page cannot show.\n",
               locale="en_US.ISO-8859-1"),
     undo_case("/U beside an operation is refused", A_TO_C, own_names("c1"),
-              b"Error: /U cannot be combined with /R, /D, /T, /C, /X or /S.\n", args=["/R", "c", "a"]),
+              b"Error: /U cannot be combined with /R, /D, /T, /C, /N, /X or /S.\n", args=["/R", "c", "a"]),
 ]
 
 
