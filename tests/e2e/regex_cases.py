@@ -72,6 +72,13 @@ CASES = [
     Case("/X before /R and /C", ["/X", "^(.)", r"\1\1", "/R", "aa", "b", "/C", ".upper", "*"],
          BANNER + b"abc.txt -> bbc.TXT\n" + summary(1, 0, 0), files={"abc.txt": "a"}, tree={"bbc.TXT": "a"}),
 
+    Case("/X after /N", ["/N", "img_#", "/X", r"_(\d+)\.", r"-\1.", "*"],
+         BANNER + b"a.txt -> img-1.txt\nb.txt -> img-2.txt\n" + summary(2, 0, 0),
+         files={"a.txt": "a", "b.txt": "b"}, tree={"img-1.txt": "a", "img-2.txt": "b"}),
+    Case("/X before /N", ["/X", r"^(\w)", r"x\1", "/N", "*_#", "*"],
+         BANNER + b"a.txt -> xa_1.txt\nb.txt -> xb_2.txt\n" + summary(2, 0, 0),
+         files={"a.txt": "a", "b.txt": "b"}, tree={"xa_1.txt": "a", "xb_2.txt": "b"}),
+
     # Linear time: a backtracking engine would not finish this name.
     Case("/X: (a+)+$ against a name that almost matches", ["/X", "(a+)+$", "x", "*"],
          BANNER + b"a" * 254 + b"! does not need to be renamed\n" + summary(0, 1, 0),
