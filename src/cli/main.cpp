@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   Output out;
   out.stream = stdout;
+  out.errorStream = stderr;
+  ReserveOutputBlock(out);
   out.interactive = platform->StandardOutputIsTerminal();
   out.utf8 = platform->NameModel().charSet == CharSet::kUtf8;
   out.highControls = platform->HighBytesAreControls();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "run/foresight.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
+#include "run/unwritten_renames.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ struct Walk {
   int notReached = 0;         // subdirectories listed that a request to stop left unentered
   std::string shownMarked{};  // an entry's path with its line breaks as '?'
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
+  UnwrittenRenames unwritten{};  // the open folder's renames whose lines may not be written yet
 };
 
 // "." and "..". The bytes tell but in a double-byte code page, where a
@@ -119,8 +122,9 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
     ++counters.failed;
     return;
   }
-  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters) ==
-      RenameOutcome::kNotForeseen) {
+  UnwrittenRenames* unwritten = walk.options.listOnly ? nullptr : &walk.unwritten;
+  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters,
+                      unwritten) == RenameOutcome::kNotForeseen) {
     walk.outOfMemory = true;
   }
 }
@@ -165,7 +169,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       });
     }
     size_t visit = 0;
-    for (; visit < subdirectories.size() && !walk.platform.StopRequested(); ++visit) {
+    for (; visit < subdirectories.size() && !walk.platform.StopRequested() && !walk.out.lost; ++visit) {
       std::string path = folder + subdirectories[visit].name;
       bool passedOver = false;
       std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit], &passedOver);
@@ -204,7 +208,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // the entries handled so far is completed.
   const char* next = list.bytes;
   size_t handled = 0;
-  for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++handled) {
+  for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory && !walk.out.lost; ++handled) {
     const char* name = next;
     if (sorted == nullptr) {
       next = NextName(next);
@@ -218,6 +222,8 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   }
   walk.notHandled += static_cast<int>(list.count - handled);
   ReleaseNameList(list);
+  // The renames here are given back while their folder is open, if need be.
+  if (!walk.unwritten.renames.empty()) SettleUnwritten(walk.unwritten, walk.out, &search.Renamer());
   if (!folder.empty() && !search.StillAtItsPath()) {
     Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});
   }
@@ -236,25 +242,56 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 
 }  // namespace
 
-int RunRename(const RunOptions& options, Platform& platform, Output& out) {
-  Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
-  for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
-  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
+namespace {
+
+// The report written whole, or, when it could not be, said so on standard
+// error and status 1.
+int Finish(Walk& walk, int status) {
+  SettleUnwritten(walk.unwritten, walk.out, nullptr);
+  if (!walk.out.lost) return status;
+  TellReportLost(walk.unwritten, walk.out);
+  return 1;
+}
+
+int WalkAndReport(Walk& walk) {
+  const RunOptions& options = walk.options;
+  Platform& platform = walk.platform;
+  Output& out = walk.out;
+  ReserveUnwritten(walk.unwritten);
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
+  if (out.lost) return Finish(walk, 1);
   if (!enoughMemory) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
+    return Finish(walk, 1);
   }
   // A walk cut short, or one that could not read a folder, cannot tell
   // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
     Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
-    return 0;
+    return Finish(walk, 0);
   }
   if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
-  return 0;
+  return Finish(walk, 0);
+}
+
+}  // namespace
+
+int RunRename(const RunOptions& options, Platform& platform, Output& out) {
+  Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
+  for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
+  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
+  // The standard containers tell of memory running out only by throwing.
+  // Every line of a rename made is printed by then (printing needs no
+  // memory), and the renames whose lines are not yet written are kept in
+  // room taken before the first.
+  try {
+    return WalkAndReport(walk);
+  } catch (const std::bad_alloc&) {
+    Print(out, LineText(LineKind::kOutOfMemory));
+    return Finish(walk, 1);
+  }
 }

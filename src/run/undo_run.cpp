@@ -15,6 +15,7 @@
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
 #include "run/undo_report.h"
+#include "run/unwritten_renames.h"
 
 namespace {
 
@@ -301,6 +302,7 @@ struct Undo {
   std::vector<LinePlan> plans;  // by line
   int misfits = 0;
   bool outOfMemory = false;  // the check's record of its renames could not grow
+  UnwrittenRenames& unwritten;  // the renames of the open folder whose lines may not be written yet
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -493,8 +495,13 @@ void UndoLine(Undo& undo, Directories& directories, size_t line) {
     return;
   }
   const LineSplit& split = ReadingOf(undo, line, plan.split);
+  // The renames of a folder are given back, if need be, before it is left.
+  if (!undo.unwritten.renames.empty() && split.folder != directories.openFolder) {
+    SettleUnwritten(undo.unwritten, undo.out, directories.renamer);
+  }
+  if (undo.out.lost) return;
   RenameAndReport(RenamerOf(directories, split.folder), split.folder, split.newName.c_str(), split.oldName.c_str(),
-                  undo.out, undo.counters);
+                  undo.out, undo.counters, &undo.unwritten);
 }
 
 // The lines a request to stop left that the undo would have handled.
@@ -535,7 +542,8 @@ bool CheckReport(Undo& undo) {
   return !undo.platform.StopRequested() && !undo.outOfMemory;
 }
 
-int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out,
+                   UnwrittenRenames& unwritten) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
@@ -575,7 +583,7 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
-  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false};
+  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, unwritten};
   // The whole report is checked before anything is renamed.
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {
@@ -604,8 +612,10 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
-  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, directories, left - 1);
+  for (; left > 0 && !platform.StopRequested() && !out.lost; --left) UndoLine(undo, directories, left - 1);
+  if (!unwritten.renames.empty()) SettleUnwritten(unwritten, out, directories.renamer);
   CloseAll(directories);
+  if (out.lost) return 1;
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, left));
   PrintSummary(out, undo.counters);
   return 0;
@@ -616,11 +626,19 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
 int RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   // The standard containers tell of memory running out only by throwing:
   // a report too large to hold (a device without end, a sparse file) is
-  // refused before anything is renamed.
+  // refused before anything is renamed, and past that every line of a
+  // rename made is printed already (printing needs no memory).
+  UnwrittenRenames unwritten;
+  int status = 0;
   try {
-    return UndoFromReport(options, bannerLine, platform, out);
+    ReserveUnwritten(unwritten);
+    status = UndoFromReport(options, bannerLine, platform, out, unwritten);
   } catch (const std::bad_alloc&) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return 1;
+    status = 1;
   }
+  SettleUnwritten(unwritten, out, nullptr);
+  if (!out.lost) return status;
+  TellReportLost(unwritten, out);
+  return 1;
 }
