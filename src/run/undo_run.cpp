@@ -576,6 +576,9 @@ int UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& 
       Print(out, LineText(LineKind::kNotALine),
             {Number(strayLine), Text(path)});
       return 0;
+    case ReportReading::kAmbiguousLine:
+      Print(out, LineText(LineKind::kAmbiguousLine), {Number(strayLine), Text(path)});
+      return 0;
     case ReportReading::kRead:
       break;
   }
