@@ -471,7 +471,8 @@ class Runner:
                 if stdout is None:
                     return "\n".join(problems)
                 reports += stdout
-                if b"Preview: no entry is renamed." not in stdout:
+                # A preview says so on the line after the banner; a name may hold its text too.
+                if not stdout.replace(b"\r\n", b"\n").startswith(b"Quibrel Renamer v1.01\n\n" + PREVIEW_LINE):
                     renamed += (counts(stdout) or [0])[0]
             after = normalise(read_tree(cwd))
             if renamed == 0 or after == start:
