@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   Output out;
   out.stream = stdout;
   out.errorStream = stderr;
+  out.write = WriteToStandardOutput;
+  out.writeFoundNoReader = WriteFoundNoReader;
   ReserveOutputBlock(out);
   out.interactive = platform->StandardOutputIsTerminal();
   out.utf8 = platform->NameModel().charSet == CharSet::kUtf8;

@@ -108,11 +108,18 @@ void FlushOutput(Output& out) {
   size_t taken = 0;
   if (!out.lost) {
     errno = 0;
-    taken = std::fwrite(out.pending.data(), 1, size, out.stream);
-    if (taken == size && std::fflush(out.stream) != 0) taken = 0;
+    if (out.write != nullptr) {
+      taken = out.write(out.pending.data(), size);
+    } else {
+      taken = std::fwrite(out.pending.data(), 1, size, out.stream);
+      if (taken == size && std::fflush(out.stream) != 0) taken = 0;
+    }
     // A reader that went away keeps today's rule: its lines are dropped and
     // the pass goes on.
-    if (taken < size && errno != EPIPE) out.lost = true;
+    if (taken < size) {
+      bool noReader = out.writeFoundNoReader != nullptr ? out.writeFoundNoReader() : errno == EPIPE;
+      out.lost = !noReader;
+    }
   }
   out.written += taken;
   out.handedOn += size;

@@ -24,6 +24,12 @@ struct Output {
   // line from `written` on, and nothing more is written.
   bool lost = false;
   std::FILE* errorStream = nullptr;  // where a lost report is told (standard error)
+  // The system's own writing of `stream` (standard output), which tells how
+  // many bytes reached it; nullptr: the C library's.
+  size_t (*write)(const char* bytes, size_t size) = nullptr;
+  // Asked after a failed write: true when it failed because the reader went
+  // away; nullptr: when the error is EPIPE.
+  bool (*writeFoundNoReader)() = nullptr;
 };
 
 struct Field {

@@ -25,6 +25,8 @@ import sys
 import tempfile
 
 ENV = dict(os.environ, LC_ALL="C.UTF-8", WINEDEBUG="-all")
+# The paths given to the program are relative: an absolute POSIX path is a
+# flag to the Windows build.
 LOST = re.compile(rb"^Error: The report could not be written; (\d+) renames missing from it were given back, "
                   rb"(\d+) could not be\.\r?\n$")
 FLAT = ["a%05d" % i for i in range(10000)]
@@ -104,7 +106,7 @@ class Check:
                 # The undo of what was written gives back every rename it holds.
                 undo = os.path.join(work, "..", os.path.basename(work) + "-undo.txt")
                 shutil.copy(report, undo)
-                status, stderr = self.run(work, ["/U", undo], os.devnull)
+                status, stderr = self.run(work, ["/U", os.path.relpath(undo, work)], os.devnull)
                 os.unlink(undo)
                 self.expect(what + ": the undo of its report", status == 0 and not stderr,
                             "exit status %d, %r" % (status, stderr))
@@ -122,7 +124,7 @@ class Check:
             self.expect("the run before the undo", status == 0, "exit status %d" % status)
             renamed = names_on_disk(work)
             report = report_to(work, "undo.txt")
-            self.lost_run("an undo into %s" % report, work, ["/U", saved], report, renamed)
+            self.lost_run("an undo into %s" % report, work, ["/U", os.path.relpath(saved, work)], report, renamed)
             os.unlink(saved)
         finally:
             shutil.rmtree(work, ignore_errors=True)
