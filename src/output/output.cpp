@@ -20,7 +20,7 @@ bool IsUtf8C1(const unsigned char* p) {
 // Appends `length` bytes; printing to a stream writes the block out
 // whenever it is full, so that `pending` never grows beyond it.
 void Append(Output& out, const char* bytes, size_t length) {
-  if (out.stream == nullptr) {
+  if (!WritesOut(out)) {
     out.pending.append(bytes, length);
     return;
   }
@@ -97,13 +97,13 @@ void Print(Output& out, const char* format, std::initializer_list<Field> fields)
     }
     ++field;
   }
-  if (out.stream != nullptr && (out.interactive || out.pending.size() >= kBlockSize)) {
+  if (WritesOut(out) && (out.interactive || out.pending.size() >= kBlockSize)) {
     FlushOutput(out);
   }
 }
 
 void FlushOutput(Output& out) {
-  if (out.stream == nullptr || out.pending.empty()) return;
+  if (!WritesOut(out) || out.pending.empty()) return;
   size_t size = out.pending.size();
   size_t taken = 0;
   if (!out.lost) {

@@ -11,7 +11,7 @@
 // as fields, never as the format itself.
 struct Output {
   std::string pending;        // bytes not yet written to `stream`
-  std::FILE* stream = nullptr;  // nullptr keeps everything in `pending` (tests)
+  std::FILE* stream = nullptr;  // nullptr (and no `write`) keeps everything in `pending` (tests)
   bool interactive = false;   // a terminal: write at once, mask control bytes
   bool utf8 = false;          // mask the C1 controls as UTF-8 sequences too
   bool highControls = false;  // mask the bytes 0x80-0x9F too (C1 in ISO 8859)
@@ -56,6 +56,9 @@ void FlushOutput(Output& out);
 
 // Makes room for the one block that printing to a stream holds.
 void ReserveOutputBlock(Output& out);
+
+// True when printing goes out to a stream, not only into `pending`.
+inline bool WritesOut(const Output& out) { return out.stream != nullptr || out.write != nullptr; }
 
 // Where the next byte printed stands in the stream, counted from its first.
 inline uint64_t PrintedSoFar(const Output& out) { return out.handedOn + out.pending.size(); }

@@ -29,7 +29,7 @@ bool MakeRoomForRename(UnwrittenRenames& unwritten, Output& out, DirectoryRename
 }
 
 void NoteRename(UnwrittenRenames& unwritten, const Output& out, const char* from, const char* to) {
-  if (out.stream == nullptr) return;  // kept in memory, nothing to lose
+  if (!WritesOut(out)) return;  // kept in memory, nothing to lose
   UnwrittenRename rename{PrintedSoFar(out), unwritten.names.size(), 0};
   unwritten.names.append(from).push_back('\0');
   rename.to = unwritten.names.size();
