@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <cerrno>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -212,9 +211,9 @@ size_t WriteToStandardOutput(const char* bytes, size_t size) {
   return done;
 }
 
-// The C run-time gives no EPIPE for a pipe whose reader closed it
-// (ERROR_NO_DATA becomes EINVAL): the system's own error tells.
+// A pipe whose reader closed it: ERROR_NO_DATA on Windows, and
+// ERROR_PIPE_NOT_CONNECTED under Wine.
 bool WriteFoundNoReader() {
   DWORD error = GetLastError();
-  return errno == EPIPE || error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
