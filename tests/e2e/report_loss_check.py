@@ -135,6 +135,10 @@ def deep_walk_out_of_memory(check, runner):
     walked under a cap of 12 MiB."""
     if runner:
         return
+    with open(check.program[-1], "rb") as binary:
+        if b"__asan_init" in binary.read():
+            print("SKIP a deep walk out of memory (the address sanitizer cannot run under a small address-space limit)")
+            return
     check.ran += 1
     work = tempfile.mkdtemp(prefix="quibr-memory-")
     try:
