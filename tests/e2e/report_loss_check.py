@@ -10,9 +10,9 @@ the exit status is 1, standard error says how many renames were given back
 and how many could not be, and the disk and the written lines agree: every
 entry renamed has its whole line in the report, every other entry bears its
 name from before. The undo of such a report gives back every rename that it
-holds. Out of memory in a deep walk (POSIX, under an address-space cap):
-the renames made before have their lines, then "Error: Out of memory.",
-status 1. Exit status 77 (skipped) when not one check could run.
+holds. Out of memory (POSIX, under an address-space cap) in a flat run
+and in a deep walk: the renames made before have their lines, then
+"Error: Out of memory.", status 1. Exit status 77 (skipped) when not one check could run.
 """
 
 import argparse
@@ -64,12 +64,23 @@ class Check:
         self.program = (args.runner.split() if args.runner else []) + [os.path.abspath(args.binary)]
         self.problems = []
         self.ran = 0
+        self.told_sanitized = False
 
     def run(self, cwd, args, report_path):
         with open(report_path, "wb") as report:
             proc = subprocess.run(self.program + args, cwd=cwd, env=ENV, stdin=subprocess.DEVNULL,
                                   stdout=report, stderr=subprocess.PIPE, timeout=300)
         return proc.returncode, proc.stderr
+
+    def sanitized(self):
+        """True for a build with the address sanitizer, which cannot run under
+        a small address-space limit: the memory checks are skipped."""
+        with open(self.program[-1], "rb") as binary:
+            sanitized = b"__asan_init" in binary.read()
+        if sanitized and not self.told_sanitized:
+            print("SKIP the checks under an address-space cap (the address sanitizer cannot run under one)")
+            self.told_sanitized = True
+        return sanitized
 
     def expect(self, what, ok, detail=""):
         if not ok:
@@ -135,10 +146,8 @@ def deep_walk_out_of_memory(check, runner):
     walked under a cap of 12 MiB."""
     if runner:
         return
-    with open(check.program[-1], "rb") as binary:
-        if b"__asan_init" in binary.read():
-            print("SKIP a deep walk out of memory (the address sanitizer cannot run under a small address-space limit)")
-            return
+    if check.sanitized():
+        return
     check.ran += 1
     work = tempfile.mkdtemp(prefix="quibr-memory-")
     try:
@@ -164,6 +173,27 @@ def deep_walk_out_of_memory(check, runner):
         subprocess.run(["rm", "-rf", work])
 
 
+def flat_run_out_of_memory(check, runner):
+    """30,000 entries of 200-byte names collected under a cap of 12 MiB:
+    "Error: Out of memory.", status 1, nothing renamed."""
+    if runner or check.sanitized():
+        return
+    check.ran += 1
+    work = tempfile.mkdtemp(prefix="quibr-memory-")
+    try:
+        names = ["a%05d" % i + "x" * 194 for i in range(30000)]
+        make(work, {".": names})
+        cap = 12 << 20
+        proc = subprocess.run(check.program + ["/R", "a", "b", "*"], cwd=work, env=ENV, capture_output=True,
+                              timeout=300, preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (cap, cap)))
+        want = b"Quibrel Renamer v1.01\n\nError: Out of memory.\n"
+        check.expect("a flat run out of memory", (proc.stdout, proc.stderr, proc.returncode) == (want, b"", 1),
+                     "exit status %d, stderr %r, report %r" % (proc.returncode, proc.stderr, proc.stdout[-200:]))
+        check.expect("a flat run out of memory", sorted(os.listdir(work)) == names, "entries were renamed")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def small_tmpfs():
     """A directory with a 128 KB tmpfs mounted on it, or None when not root."""
     if os.geteuid() != 0 or not shutil.which("mount"):
@@ -183,6 +213,7 @@ def main():
     check = Check(args)
     check.flat_and_walk(lambda work, name: "/dev/full")
     check.undo(lambda work, name: "/dev/full")
+    flat_run_out_of_memory(check, args.runner)
     deep_walk_out_of_memory(check, args.runner)
     mount = small_tmpfs()
     if mount is None:
