@@ -25,8 +25,6 @@ import sys
 import tempfile
 
 ENV = dict(os.environ, LC_ALL="C.UTF-8", WINEDEBUG="-all")
-# The paths given to the program are relative: an absolute POSIX path is a
-# flag to the Windows build.
 LOST = re.compile(rb"^Error: The report could not be written; (\d+) renames missing from it were given back, "
                   rb"(\d+) could not be\.\r?\n$")
 FLAT = ["a%05d" % i for i in range(10000)]
@@ -92,7 +90,8 @@ class Check:
         self.ran += 1
         status, stderr = self.run(cwd, args, report_path)
         self.expect(what, status == 1, "exit status %d, expected 1" % status)
-        self.expect(what, LOST.match(stderr) is not None, "standard error %r" % stderr[-300:])
+        told = LOST.match(stderr)
+        self.expect(what, told is not None and told.group(2) == b"0", "standard error %r" % stderr[-300:])
         written = open(report_path, "rb").read() if report_path != "/dev/full" else b""
         pairs = whole_renames(written)
         after = set(before)
@@ -101,7 +100,6 @@ class Check:
             after.add(new)
         self.expect(what, names_on_disk(cwd) == after,
                     "the disk and the report's %d rename lines disagree" % len(pairs))
-        return written, pairs
 
     def flat_and_walk(self, report_to):
         for what, layout, args in (("a run", {".": FLAT}, ["/R", "a", "b", "*"]),
@@ -111,10 +109,12 @@ class Check:
                 make(work, layout)
                 before = names_on_disk(work)
                 report = report_to(work, "run.txt")
-                written, pairs = self.lost_run("%s into %s" % (what, report), work, args, report, before)
+                self.lost_run("%s into %s" % (what, report), work, args, report, before)
                 if report == "/dev/full":
                     continue
                 # The undo of what was written gives back every rename it holds.
+                # Its path is relative: an absolute POSIX path is a flag to
+                # the Windows build.
                 undo = os.path.join(work, "..", os.path.basename(work) + "-undo.txt")
                 shutil.copy(report, undo)
                 status, stderr = self.run(work, ["/U", os.path.relpath(undo, work)], os.devnull)
