@@ -4,15 +4,16 @@
 //   line end, and parts as it says (the one arrow it names reconstructs the
 //   line; a line marked as parting several ways does).
 // - A report the program could have printed, of renames whose names hold
-//   the arrow or not, reads back to exactly its rename lines, each with the
-//   true names among its readings, with POSIX or Windows line ends.
+//   the arrow or other lines' texts or not, reads back to exactly its rename
+//   lines, each with the true names among its readings, with POSIX or
+//   Windows line ends; or, where its summary cannot tell a line's reading,
+//   is refused with one of its entries' lines named.
 // - Read as UTF-8 where names are text, any bytes come back as UTF-16 that
 //   is those very bytes (the byte-order mark aside) or stay as they were.
 //
 // Input: one byte of options (Windows rules and code page 932 or POSIX
 // rules, Windows line ends), then texts cut at zero bytes: free bytes read
-// as a report, then pairs of names, where the byte 0x01 stands for the arrow
-// of a rename line.
+// as a report, then pairs of names (see AsName).
 
 #include <string>
 #include <vector>
@@ -73,14 +74,37 @@ void CheckUtf8Reading(const std::string& text) {
   Require(Utf8Of(units) == text.substr(marked ? 3 : 0), "UTF-8 read as text is the same text", text);
 }
 
-// Bytes of names that form no other line of a report: no space (so no
-// message's words), no separator, no line end.
-std::string AsName(const std::string& raw) {
+// The first line of `form` as the program prints it, its fields filled:
+// "%s" with k, "%c" with R, "%d" with 1.
+std::string FilledText(const LineForm& form) {
+  std::string text;
+  for (const char* p = form.text; *p != 0 && *p != '\n'; ++p) {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'c' || p[1] == 'd')) {
+      text += p[1] == 's' ? "k" : p[1] == 'c' ? "R" : "1";
+      ++p;
+    } else {
+      text.push_back(*p);
+    }
+  }
+  return text;
+}
+
+// Names from raw bytes: the byte 0x01 stands for the arrow of a rename
+// line, each byte from 0x02 for the fixed text of the form at that place of
+// the table (none that holds a separator: a bare name cannot), and the
+// other bytes for letters, digits and . _ -, which form no other line.
+std::string AsName(const std::string& raw, const ReportRules& rules) {
   static const char kBytes[] = "abcdefghijklmnopqrstuvwxyz0123456789._-";
   std::string name;
   for (char c : raw) {
+    size_t form = static_cast<unsigned char>(c) - 2u;
     if (c == '\x01') {
       name += RenameArrow();
+    } else if (form < kLineFormCount) {
+      std::string text = FilledText(kLineForms[form]);
+      bool holdsSeparator = false;
+      for (char t : text) holdsSeparator = holdsSeparator || rules.separators[static_cast<unsigned char>(t)];
+      if (!holdsSeparator) name += text;
     } else {
       name.push_back(kBytes[static_cast<unsigned char>(c) % (sizeof kBytes - 1)]);
     }
@@ -91,7 +115,7 @@ std::string AsName(const std::string& raw) {
 void CheckPrintedReport(const std::vector<std::string>& texts, const ReportRules& rules, bool crlf) {
   std::vector<std::string> oldNames, newNames;
   for (size_t i = 1; i + 1 < texts.size(); i += 2) {
-    std::string oldName = AsName(texts[i]), newName = AsName(texts[i + 1]);
+    std::string oldName = AsName(texts[i], rules), newName = AsName(texts[i + 1], rules);
     if (oldName.empty() || newName.empty() || oldName == "." || oldName == ".." || newName == "." ||
         newName == ".." || oldName.size() >= kNameBufferSize || newName.size() >= kNameBufferSize) {
       continue;
@@ -122,7 +146,15 @@ void CheckPrintedReport(const std::vector<std::string>& texts, const ReportRules
   }
   std::vector<RenameLine> lines;
   int stray = 0;
-  Require(ReadReports(text, rules, lines, &stray) == ReportReading::kRead, "a printed report is read", text);
+  // Where names hold other lines' texts, the summary may leave a line's
+  // reading open: the reader then refuses and names one of the entries' lines.
+  ReportReading reading = ReadReports(text, rules, lines, &stray);
+  if (reading == ReportReading::kAmbiguousLine) {
+    Require(stray >= 3 && static_cast<size_t>(stray) <= 2 + oldNames.size() + noNeed, "an entry's line is named",
+            text);
+    return;
+  }
+  Require(reading == ReportReading::kRead, "a printed report is read", text);
   Require(lines.size() == oldNames.size(), "every rename line of a printed report counts", text);
   std::vector<LineSplit> splits;
   for (size_t i = 0; i < lines.size(); ++i) {

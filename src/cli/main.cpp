@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IONBF, 0);
   Output out;
   out.stream = stdout;
+  out.errorStream = stderr;
+  out.write = WriteToStandardOutput;
+  out.writeFoundNoReader = WriteFoundNoReader;
+  ReserveOutputBlock(out);
   out.interactive = platform->StandardOutputIsTerminal();
   out.utf8 = platform->NameModel().charSet == CharSet::kUtf8;
   out.highControls = platform->HighBytesAreControls();

@@ -32,12 +32,15 @@ bool PrepareRegexes(RunOptions& options, const Platform& platform,
 }
 
 int ExitStatusOf(RunOutcome outcome, ExitStatusRule rule) {
-  if (rule == ExitStatusRule::kZeroButForMemory) return outcome == RunOutcome::kOutOfMemory ? 1 : 0;
+  if (rule == ExitStatusRule::kZeroButForMemory) {
+    return outcome == RunOutcome::kOutOfMemory || outcome == RunOutcome::kReportLost ? 1 : 0;
+  }
   switch (outcome) {
     case RunOutcome::kDone:
       return 0;
     case RunOutcome::kNotAllDone:
     case RunOutcome::kOutOfMemory:
+    case RunOutcome::kReportLost:
       return 1;
     case RunOutcome::kRefused:
       return 2;

@@ -1,5 +1,6 @@
 #include "output/output.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,26 @@ bool IsUtf8C1(const unsigned char* p) {
   return p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F;
 }
 
-void AppendNumber(std::string& to, int value) {
+// Appends `length` bytes; printing to a stream writes the block out
+// whenever it is full, so that `pending` never grows beyond it.
+void Append(Output& out, const char* bytes, size_t length) {
+  if (!WritesOut(out)) {
+    out.pending.append(bytes, length);
+    return;
+  }
+  while (length > 0) {
+    if (out.pending.size() >= kBlockSize) FlushOutput(out);
+    size_t room = kBlockSize - out.pending.size();
+    size_t part = length < room ? length : room;
+    out.pending.append(bytes, part);
+    bytes += part;
+    length -= part;
+  }
+}
+
+void AppendByte(Output& out, char byte) { Append(out, &byte, 1); }
+
+void AppendNumber(Output& out, int value) {
   char digits[16];
   int length = 0;
   // Work in the negative range so that the smallest int needs no special case.
@@ -25,61 +45,83 @@ void AppendNumber(std::string& to, int value) {
     digits[length++] = static_cast<char>('0' - rest % 10);
     rest /= 10;
   } while (rest != 0);
-  if (value < 0) to.push_back('-');
-  while (length > 0) to.push_back(digits[--length]);
+  if (value < 0) Append(out, "-", 1);
+  while (length > 0) Append(out, &digits[--length], 1);
 }
 
 }  // namespace
 
 void AppendFieldText(Output& out, const char* text) {
   if (!out.interactive) {
-    out.pending.append(text);
+    Append(out, text, std::strlen(text));
     return;
   }
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   while (*p != 0) {
     if (IsControlByte(*p) || (out.highControls && IsHighControlByte(*p))) {
-      out.pending.push_back('?');
+      AppendByte(out, '?');
       ++p;
     } else if (out.utf8 && IsUtf8C1(p)) {
-      out.pending.push_back('?');
+      AppendByte(out, '?');
       p += 2;
     } else {
-      out.pending.push_back(static_cast<char>(*p));
+      AppendByte(out, static_cast<char>(*p));
       ++p;
     }
   }
 }
+
+void ReserveOutputBlock(Output& out) { out.pending.reserve(kBlockSize); }
 
 void Print(Output& out, const char* format, std::initializer_list<Field> fields) {
   const Field* field = fields.begin();
   for (const char* p = format; *p != 0; ++p) {
     if (*p != '%' || field == fields.end()) {
       size_t literal = field == fields.end() ? std::strlen(p) : std::strcspn(p, "%");
-      out.pending.append(p, literal);
+      Append(out, p, literal);
       p += literal - 1;
       continue;
     }
     ++p;
     switch (field->kind) {
-      case 's': AppendFieldText(out, field->text); break;
+      case 's':
+        if (field->folder != nullptr) AppendFieldText(out, field->folder);
+        AppendFieldText(out, field->text);
+        break;
       case 'c': {
         char letter[2] = {static_cast<char>(field->number), 0};
         AppendFieldText(out, letter);
         break;
       }
-      default: AppendNumber(out.pending, field->number); break;
+      default: AppendNumber(out, field->number); break;
     }
     ++field;
   }
-  if (out.stream != nullptr && (out.interactive || out.pending.size() >= kBlockSize)) {
+  if (WritesOut(out) && (out.interactive || out.pending.size() >= kBlockSize)) {
     FlushOutput(out);
   }
 }
 
 void FlushOutput(Output& out) {
-  if (out.stream == nullptr || out.pending.empty()) return;
-  std::fwrite(out.pending.data(), 1, out.pending.size(), out.stream);
-  std::fflush(out.stream);
+  if (!WritesOut(out) || out.pending.empty()) return;
+  size_t size = out.pending.size();
+  size_t taken = 0;
+  if (!out.lost) {
+    errno = 0;
+    if (out.write != nullptr) {
+      taken = out.write(out.pending.data(), size);
+    } else {
+      taken = std::fwrite(out.pending.data(), 1, size, out.stream);
+      if (taken == size && std::fflush(out.stream) != 0) taken = 0;
+    }
+    // A reader that went away keeps today's rule: its lines are dropped and
+    // the pass goes on.
+    if (taken < size) {
+      bool noReader = out.writeFoundNoReader != nullptr ? out.writeFoundNoReader() : errno == EPIPE;
+      out.lost = !noReader;
+    }
+  }
+  out.written += taken;
+  out.handedOn += size;
   out.pending.clear();
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "support/report_file_fake.h"
+
 namespace {
 
 TEST(Output, FieldsFillTheFormatAndNamesAreNeverFormats) {
@@ -52,6 +56,49 @@ TEST(Output, MasksSingleByteC1ControlsOnlyWhereTheyAreControls) {
   EXPECT_EQ(shown(true, true), "a?[2J???\xa0\xe9");
   EXPECT_EQ(shown(true, false), "a\x9b[2J\x80\x9f?\xa0\xe9");
   EXPECT_EQ(shown(false, true), name);
+}
+
+// The output counts the bytes that reached the report: a write that fails
+// part way leaves `written` where the file stopped taking, and nothing is
+// written after it. A reader that went away only drops its lines.
+TEST(Output, KnowsWhichBytesReachedTheReport) {
+  Output out;
+  FakeReportFile& file = WriteIntoFakeReport(out, 12);
+  Print(out, "%s -> %s\n", {Text("a1"), Text("b1")});
+  Print(out, "%s -> %s\n", {Text("a2"), Text("b2")});
+  EXPECT_EQ(PrintedSoFar(out), 18u);
+  FlushOutput(out);
+  EXPECT_TRUE(out.lost);
+  EXPECT_EQ(out.written, 12u);
+  EXPECT_EQ(file.bytes, "a1 -> b1\na2 ");
+  Print(out, "%s\n", {Text("more")});
+  FlushOutput(out);
+  EXPECT_EQ(file.writes, 1);
+  EXPECT_EQ(out.written, 12u);
+  EXPECT_EQ(PrintedSoFar(out), 23u);
+
+  Output pipe;
+  WriteIntoFakeReport(pipe, 0, true);
+  Print(pipe, "%s\n", {Text("a")});
+  FlushOutput(pipe);
+  EXPECT_FALSE(pipe.lost);
+  EXPECT_EQ(pipe.written, 0u);
+  EXPECT_EQ(pipe.handedOn, 2u);
+}
+
+// Printing to a stream holds one block at most: a longer name goes out as
+// it is printed, and the block's room, taken at the start, is all it needs.
+TEST(Output, ALineLongerThanTheBlockIsWrittenAsItGoes) {
+  Output out;
+  FakeReportFile& file = WriteIntoFakeReport(out, 1 << 20);
+  size_t room = out.pending.capacity();
+  std::string path(200000, 'd');
+  Print(out, "%s -> %s\n", {PathText(path.c_str(), "a"), PathText(path.c_str(), "b")});
+  EXPECT_EQ(out.pending.capacity(), room);
+  EXPECT_GE(file.writes, 6);
+  FlushOutput(out);
+  EXPECT_EQ(file.bytes, path + "a -> " + path + "b\n");
+  EXPECT_EQ(out.written, file.bytes.size());
 }
 
 }  // namespace

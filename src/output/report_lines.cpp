@@ -169,19 +169,37 @@ const FormsByFirstByte& CandidatesOf(uint32_t roles) {
 
 }  // namespace
 
-const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles) {
+namespace {
+
+// The forms among `roles` that the line fits, in the table's order; with
+// `firstOnly`, the first of them alone.
+uint64_t FittingForms(const char* line, size_t length, uint32_t roles, bool firstOnly) {
   const FormShapes& shapes = Shapes();
   const FormsByFirstByte& candidates = CandidatesOf(roles);
   FormSet forms = length == 0 ? candidates.ofEmptyLine : candidates.byByte[static_cast<unsigned char>(line[0])];
+  FormSet fitting = 0;
   for (; forms != 0; forms &= forms - 1) {  // in the table's order
     size_t i = static_cast<size_t>(__builtin_ctzll(forms));
     const LineForm& form = kLineForms[i];
     const FormShape& shape = shapes.shapes[i];
     if (length < shape.shortest || (shape.fixed && length != shape.shortest)) continue;
     if (shape.prefix > 0 && std::memcmp(line, form.text, shape.prefix) != 0) continue;
-    if (FitsForm(form.text, shape.end, line, length)) return &form;
+    if (!FitsForm(form.text, shape.end, line, length)) continue;
+    fitting |= FormSet{1} << i;
+    if (firstOnly) break;
   }
-  return nullptr;
+  return fitting;
+}
+
+}  // namespace
+
+const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles) {
+  FormSet first = FittingForms(line, length, roles, true);
+  return first == 0 ? nullptr : &kLineForms[__builtin_ctzll(first)];
+}
+
+uint64_t FormsOfLine(const char* line, size_t length, uint32_t roles) {
+  return FittingForms(line, length, roles, false);
 }
 
 std::string BannerLine(const char* version) {

@@ -83,6 +83,7 @@ enum class LineKind : uint8_t {
   kReportNotShown,
   kNotAReport,
   kNotALine,
+  kAmbiguousLine,
   kNotFitting,
   kOneNotFitting,
   kInterrupted,
@@ -178,6 +179,11 @@ inline constexpr LineForm kLineForms[] = {
      "Error: The report %s holds characters that the console's code page cannot show.\n"},
     {LineKind::kNotAReport, LineRole::kRefusal, "Error: %s is not a report of a run of this program.\n"},
     {LineKind::kNotALine, LineRole::kRefusal, "Error: Line %d of %s is not a line of a report; nothing was renamed.\n"},
+    // A genuine report whose names make a line read as a rename and as
+    // another line, where the summary's counts do not tell which it is.
+    {LineKind::kAmbiguousLine, LineRole::kRefusal,
+     "Error: Line %d of %s may record a rename or be another line, and the report's summary does not tell "
+     "which; nothing was renamed.\n"},
     {LineKind::kNotFitting, LineRole::kUndoRefused,
      "Error: %d lines of %s do not fit the entries here; nothing was renamed.\n"},
     {LineKind::kOneNotFitting, LineRole::kUndoRefused,
@@ -217,6 +223,10 @@ bool LineFitsForm(const char* text, const char* line, size_t length);
 
 // The first form whose role is among `roles` that the line fits, or nullptr.
 const LineForm* FormOfLine(const char* line, size_t length, uint32_t roles);
+
+// Every form whose role is among `roles` that the line fits, bit i for the
+// form kLineForms[i].
+uint64_t FormsOfLine(const char* line, size_t length, uint32_t roles);
 
 // The banner's first line for `version`, as the program prints it.
 std::string BannerLine(const char* version);

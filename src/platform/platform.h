@@ -314,4 +314,15 @@ class Platform {
 // The platform of the system the program was built for.
 std::unique_ptr<Platform> SystemPlatform();
 
+// Writes `size` bytes to standard output as console text (on Windows each
+// line end as CR LF) and gives how many of them reached it whole: all, or
+// fewer when a write failed, a byte whose line end was written only in
+// part not among them.
+size_t WriteToStandardOutput(const char* bytes, size_t size);
+
+// Asked right after a write to standard output failed: true when it failed
+// because the reader went away (a closed pipe), whose lines are only
+// dropped, rather than for want of room or for an error of the device.
+bool WriteFoundNoReader();
+
 #endif  // QUIBR_PLATFORM_PLATFORM_H_

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -94,3 +95,16 @@ class PosixPlatform : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> SystemPlatform() { return std::unique_ptr<Platform>(new PosixPlatform); }
+
+size_t WriteToStandardOutput(const char* bytes, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t wrote = write(STDOUT_FILENO, bytes + done, size - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    done += static_cast<size_t>(wrote);
+  }
+  return done;
+}
+
+bool WriteFoundNoReader() { return errno == EPIPE; }

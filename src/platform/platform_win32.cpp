@@ -197,3 +197,50 @@ class Win32Platform : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> SystemPlatform() { return std::unique_ptr<Platform>(new Win32Platform); }
+
+namespace {
+
+// How many of the bytes from `from` have their console text wholly within
+// its first `written` bytes.
+size_t WhollyWritten(const char* bytes, size_t from, size_t end, size_t written) {
+  size_t at = from;
+  for (size_t shown = 0; at < end; ++at) {
+    shown += bytes[at] == '\n' ? 2 : 1;
+    if (shown > written) break;
+  }
+  return at - from;
+}
+
+}  // namespace
+
+// Written here rather than by the C run-time's text mode, whose count of a
+// write that failed part way is not that of the bytes that reached the file.
+size_t WriteToStandardOutput(const char* bytes, size_t size) {
+  HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+  char chunk[8192];
+  size_t done = 0;
+  while (done < size) {
+    size_t end = done, used = 0;
+    for (; end < size && used + 2 <= sizeof chunk; ++end) {
+      if (bytes[end] == '\n') chunk[used++] = '\r';
+      chunk[used++] = bytes[end];
+    }
+    size_t sent = 0;
+    while (sent < used) {
+      DWORD wrote = 0;
+      if (!WriteFile(handle, chunk + sent, static_cast<DWORD>(used - sent), &wrote, nullptr) || wrote == 0) {
+        return done + WhollyWritten(bytes, done, end, sent);
+      }
+      sent += wrote;
+    }
+    done = end;
+  }
+  return done;
+}
+
+// A pipe whose reader closed it: ERROR_NO_DATA on Windows, and
+// ERROR_PIPE_NOT_CONNECTED under Wine.
+bool WriteFoundNoReader() {
+  DWORD error = GetLastError();
+  return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}

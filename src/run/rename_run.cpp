@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "run/foresight.h"
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
+#include "run/unwritten_renames.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ struct Walk {
   std::string shownMarked{};  // an entry's path with its line breaks as '?'
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
   const NumberedEntries* numbered = nullptr;  // /N: the numbering of the directory at hand
+  UnwrittenRenames unwritten{};  // the open folder's renames whose lines may not be written yet
 };
 
 // "." and "..". The bytes tell but in a double-byte code page, where a
@@ -121,8 +124,9 @@ void HandleEntry(Walk& walk, DirectoryRenamer& renamer, const std::string& folde
     ++counters.failed;
     return;
   }
-  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters) ==
-      RenameOutcome::kNotForeseen) {
+  UnwrittenRenames* unwritten = walk.options.listOnly ? nullptr : &walk.unwritten;
+  if (RenameAndReport(HoldsPathSeparator(walk, result) ? nullptr : &renamer, folder, name, result, out, counters,
+                      unwritten) == RenameOutcome::kNotForeseen) {
     walk.outOfMemory = true;
   }
 }
@@ -186,7 +190,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
       });
     }
     size_t visit = 0;
-    for (; visit < subdirectories.size() && !walk.platform.StopRequested(); ++visit) {
+    for (; visit < subdirectories.size() && !walk.platform.StopRequested() && !walk.out.lost; ++visit) {
       std::string path = folder + subdirectories[visit].name;
       bool passedOver = false;
       std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit], &passedOver);
@@ -234,7 +238,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // the entries handled so far is completed.
   const char* next = list.bytes;
   size_t handled = 0;
-  for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory; ++handled) {
+  for (; handled < list.count && !walk.platform.StopRequested() && !walk.outOfMemory && !walk.out.lost; ++handled) {
     const char* name = next;
     size_t place = 0;
     if (numbering) {
@@ -253,6 +257,8 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   walk.notHandled += static_cast<int>(list.count - handled);
   walk.numbered = nullptr;
   ReleaseNameList(list);
+  // The renames here are given back while their folder is open, if need be.
+  if (!walk.unwritten.renames.empty()) SettleUnwritten(walk.unwritten, walk.out, &search.Renamer());
   if (!folder.empty() && !search.StillAtItsPath()) {
     Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});
   }
@@ -271,25 +277,56 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
 
 }  // namespace
 
-RunOutcome RunRename(const RunOptions& options, Platform& platform, Output& out) {
-  Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
-  for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
-  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
+namespace {
+
+// The report written whole, or, when it could not be, said so on standard
+// error.
+RunOutcome Finish(Walk& walk, RunOutcome outcome) {
+  SettleUnwritten(walk.unwritten, walk.out, nullptr);
+  if (!walk.out.lost) return outcome;
+  TellReportLost(walk.unwritten, walk.out);
+  return RunOutcome::kReportLost;
+}
+
+RunOutcome WalkAndReport(Walk& walk) {
+  const RunOptions& options = walk.options;
+  Platform& platform = walk.platform;
+  Output& out = walk.out;
+  ReserveUnwritten(walk.unwritten);
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
   search.reset();
+  if (out.lost) return Finish(walk, RunOutcome::kReportLost);
   if (!enoughMemory) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return RunOutcome::kOutOfMemory;
+    return Finish(walk, RunOutcome::kOutOfMemory);
   }
   // A walk cut short, or one that could not read a folder, cannot tell
   // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
     Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
-    return RunOutcome::kNotAllDone;
+    return Finish(walk, RunOutcome::kNotAllDone);
   }
   if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
-  return OutcomeOfCounts(walk.counters);
+  return Finish(walk, OutcomeOfCounts(walk.counters));
+}
+
+}  // namespace
+
+RunOutcome RunRename(const RunOptions& options, Platform& platform, Output& out) {
+  Walk walk{options, platform, out, platform.NameModel(), LetterCasesOf(platform), {}, {}};
+  for (int c = 0; c < 256; ++c) walk.separators[c] = platform.IsPathSeparator(static_cast<char>(c));
+  walk.lineBreaksShown = platform.ReportsShowLineBreaks();
+  // The standard containers tell of memory running out only by throwing.
+  // Every line of a rename made is printed by then (printing needs no
+  // memory), and the renames whose lines are not yet written are kept in
+  // room taken before the first.
+  try {
+    return WalkAndReport(walk);
+  } catch (const std::bad_alloc&) {
+    Print(out, LineText(LineKind::kOutOfMemory));
+    return Finish(walk, RunOutcome::kOutOfMemory);
+  }
 }

@@ -12,6 +12,7 @@
 
 #include "support/address_space_limit.h"
 #include "support/platform_fake.h"
+#include "support/report_file_fake.h"
 
 namespace {
 
@@ -486,6 +487,43 @@ TEST_F(RenameRun, MovedFolderIsNotEnteredOrIsSaid) {
             "Warning: The folder up/down was moved while it was renamed; its lines name it where it was.\n"
             "Warning: The folder up was moved while it was renamed; its lines name it where it was.\n"
             "\nFiles renamed:      2\nNo need to rename:  0\nFailed renames:     0\n");
+}
+
+// A report that cannot be written stops the run: the renames whose lines
+// did not reach it (a line cut short too) are given back, the last first,
+// and the run ends with status 1.
+TEST_F(RenameRun, ALostReportGivesBackTheRenamesItLacks) {
+  platform.directory.entries = {"a1", "a2", "a3", "a4"};
+  Output out;
+  FakeReportFile& file = WriteIntoFakeReport(out, std::string("a1 -> b1\na2 -> b2\na3 -> b").size());
+  EXPECT_EQ(RunRename(Options("*", {{"a", "b"}}), platform, out), RunOutcome::kReportLost);
+  EXPECT_EQ(file.bytes, "a1 -> b1\na2 -> b2\na3 -> b");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"a3", "a4", "b1", "b2"}));
+  EXPECT_EQ(platform.directory.renameCalls,
+            (std::vector<std::string>{"a1>b1", "a2>b2", "a3>b3", "a4>b4", "b4>a4", "b3>a3"}));
+}
+
+// Once the report is lost nothing more is renamed: the renames wait for
+// their lines when the record of those not yet written is full.
+TEST_F(RenameRun, NothingMoreIsRenamedOnceTheReportIsLost) {
+  for (int i = 0; i < 3000; ++i) platform.directory.entries.push_back("a" + std::to_string(i));
+  Output out;
+  WriteIntoFakeReport(out, 0);
+  EXPECT_EQ(RunRename(Options("*", {{"a", "b"}}), platform, out), RunOutcome::kReportLost);
+  EXPECT_EQ(platform.directory.renameCalls.size(), 2u * 2048);
+  std::vector<std::string> before;
+  for (int i = 0; i < 3000; ++i) before.push_back("a" + std::to_string(i));
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(Entries(), before);
+}
+
+// A reader that went away keeps the rule of a closed pipe: the pass goes on.
+TEST_F(RenameRun, AReaderThatWentAwayLosesNoRename) {
+  platform.directory.entries = {"a1", "a2"};
+  Output out;
+  WriteIntoFakeReport(out, 0, true);
+  EXPECT_EQ(RunRename(Options("*", {{"a", "b"}}), platform, out), RunOutcome::kDone);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"b1", "b2"}));
 }
 
 #ifndef QUIBR_UNDER_ADDRESS_SANITIZER

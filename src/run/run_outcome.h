@@ -11,6 +11,9 @@ enum class RunOutcome : unsigned char {
   // matched, or the undo refused its report.
   kNotAllDone,
   kOutOfMemory,
+  // The report could not be written: the renames that it lacks were given
+  // back. A failure on every system's rule.
+  kReportLost,
   kRefused,     // the command line was refused
 };
 

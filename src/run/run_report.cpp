@@ -1,6 +1,7 @@
 #include "run/run_report.h"
 
 #include "output/report_lines.h"
+#include "run/unwritten_renames.h"
 
 const char* ShownPath(const std::string& folder, const char* name, std::string& shown) {
   if (folder.empty()) return name;
@@ -10,15 +11,13 @@ const char* ShownPath(const std::string& folder, const char* name, std::string& 
 
 void ReportRename(const RenameResult& result, const std::string& folder, const char* from, const char* to, Output& out,
                   RunCounters& counters) {
-  // Kept from call to call, so that the paths of a walk's entries do not
-  // cost two allocations an entry.
-  static std::string shownOld, shownNew;
-  const char* oldName = ShownPath(folder, from, shownOld);
-  const char* newName = ShownPath(folder, to, shownNew);
-  std::string shownStranded, shownSecond;
+  // Printed as folder and name: the line of a rename made waits for no memory.
+  const char* shownFolder = folder.c_str();
+  Field oldName = PathText(shownFolder, from);
+  Field newName = PathText(shownFolder, to);
   switch (result.kind) {
     case RenameOutcome::kDone:
-      Print(out, LineText(LineKind::kRenamed), {Text(oldName), Text(newName)});
+      Print(out, LineText(LineKind::kRenamed), {oldName, newName});
       ++counters.renamed;
       return;
     case RenameOutcome::kNotForeseen:
@@ -26,26 +25,30 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
     case RenameOutcome::kTaken:
     case RenameOutcome::kRefused:
     case RenameOutcome::kFailed:
-      Print(out, LineText(LineKind::kUnableToRename), {Text(oldName), Text(newName)});
+      Print(out, LineText(LineKind::kUnableToRename), {oldName, newName});
       break;
     case RenameOutcome::kLeftAsTemporary:
-      Print(out, LineText(LineKind::kUnableNamed),
-            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded))});
+      Print(out, LineText(LineKind::kUnableNamed), {oldName, newName, PathText(shownFolder, result.strandedAs.c_str())});
       break;
     case RenameOutcome::kLeftWithBothNames:
       Print(out, LineText(LineKind::kUnableNamedBoth),
-            {Text(oldName), Text(newName), Text(ShownPath(folder, result.strandedAs.c_str(), shownStranded)),
-             Text(ShownPath(folder, result.secondName.c_str(), shownSecond))});
+            {oldName, newName, PathText(shownFolder, result.strandedAs.c_str()),
+             PathText(shownFolder, result.secondName.c_str())});
       break;
   }
   ++counters.failed;
 }
 
 RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
-                              Output& out, RunCounters& counters) {
+                              Output& out, RunCounters& counters, UnwrittenRenames* unwritten) {
+  // A report that can no longer be written stops the renames.
+  if (unwritten != nullptr && renamer != nullptr && !MakeRoomForRename(*unwritten, out, renamer, from, to)) {
+    return RenameOutcome::kFailed;
+  }
   RenameResult result;
   if (renamer != nullptr) result = renamer->Rename(from, to);
   ReportRename(result, folder, from, to, out, counters);
+  if (unwritten != nullptr && result.kind == RenameOutcome::kDone) NoteRename(*unwritten, out, from, to);
   return result.kind;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/platform.h"
 #include "run/run_outcome.h"
 
+struct UnwrittenRenames;
+
 // What every run shares of its report: the counts, the line of a rename and
 // the summary. The rename run and the undo print through these, so that the
 // undo's report reads as a run's.
@@ -32,8 +34,10 @@ void ReportRename(const RenameResult& result, const std::string& folder, const c
 
 // Renames the entry `from` to `to` by `renamer` (tries nothing and fails
 // when it is nullptr), reports it by ReportRename, and gives its outcome.
+// With `unwritten`, a rename made is kept there until its line is written,
+// and nothing is tried (kFailed, no line) once the report is lost.
 RenameOutcome RenameAndReport(DirectoryRenamer* renamer, const std::string& folder, const char* from, const char* to,
-                              Output& out, RunCounters& counters);
+                              Output& out, RunCounters& counters, UnwrittenRenames* unwritten = nullptr);
 
 // The line of a run that a request to stop cut short; a walk's names the
 // folders it did not reach, when there are any.

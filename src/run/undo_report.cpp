@@ -1,5 +1,6 @@
 #include "run/undo_report.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -322,7 +323,44 @@ enum class State {
   kSummary,     // after the blank line: `summaryLine` of the summary's counts is next
   kAfterSummary,
   kHelp,        // a help text, to the next banner
+  kMaybeEnded,  // after a line that may end the report, or be a line of its entries
 };
+
+// Where a line's readings are among the summary's kinds: a bit for each
+// kind it counts, and one for a line that counts nothing.
+using Kinds = uint8_t;
+constexpr Kinds kNothingCounted = Kinds{1} << kCountedKinds;
+
+Kinds KindBit(Counted kind) { return kind == kNotCounted ? kNothingCounted : static_cast<Kinds>(1u << kind); }
+
+bool OneKind(Kinds kinds) { return kinds != 0 && (kinds & (kinds - 1)) == 0; }
+
+Counted KindOf(Kinds one) {
+  for (int kind = 0; kind < kCountedKinds; ++kind) {
+    if (one == KindBit(static_cast<Counted>(kind))) return static_cast<Counted>(kind);
+  }
+  return kNotCounted;
+}
+
+// A line that fits a form where it stands, and may be read otherwise: as
+// the line of a rename, as another form, or, where a report may end, as
+// that end.
+struct Readings {
+  Kinds kinds = 0;            // what its readings that go on count
+  bool pattern = false;       // one of them is a repeated pattern: the head goes on
+  const LineForm* ending = nullptr;  // a form it fits that ends the report
+  size_t splits = 0;          // its readings as a rename
+  size_t arrow = 0;           // the first of them
+};
+
+// An ambiguous line of the report at hand, decided by its summary.
+struct AmbiguousLine {
+  int number;
+  Kinds kinds;
+  size_t rename;  // its place among the rename lines, kNoRename when it cannot be one
+};
+
+constexpr size_t kNoRename = SIZE_MAX;
 
 // What the reader knows of the report at hand.
 struct Reader {
@@ -331,7 +369,9 @@ struct Reader {
   std::vector<RenameLine>& renames;
   State state = State::kOutside;
   bool preview = false;  // the report at hand is a preview's
-  bool noNeedLeftOut = false;  // the report at hand was made with /Q
+  // The report at hand was made with /Q: it holds no line of an entry in
+  // no need of renaming, and the summary's count of them checks nothing.
+  bool noNeedLeftOut = false;
   bool anyRun = false;   // a report of a real run was read
   int summaryLine = 0;
   int number = 0;  // the line at hand's, from 1
@@ -339,11 +379,23 @@ struct Reader {
   // lines of each kind it counts, so that a line past its count is found.
   std::vector<int> counted[kCountedKinds];
   int overCount = 0;  // the first line of the file past its count, 0: none yet
+  // The summary's counts, once read whole.
+  long long counts[kCountedKinds] = {};
+  bool countsRead = false;
+  std::vector<AmbiguousLine> ambiguous{};
+  // kMaybeEnded: the line that may end the report, its readings, and where
+  // it lies.
+  Readings endOrNot{};
+  Line endOrNotLine{nullptr, 0};
+  int endOrNotNumber = 0;
+  int undecided = 0;  // the first line of the file that the counts do not decide, 0: none yet
 };
 
-void Count(Reader& reader, Counted kind) {
-  if (kind != kNotCounted) reader.counted[kind].push_back(reader.number);
+void Count(Reader& reader, Counted kind, int number) {
+  if (kind != kNotCounted) reader.counted[kind].push_back(number);
 }
+
+void Count(Reader& reader, Counted kind) { Count(reader, kind, reader.number); }
 
 // A count line of the summary: the lines of its kind past that count are
 // not as the program printed them.
@@ -352,19 +404,104 @@ void CheckCount(Reader& reader, const LineForm& form, const Line& line) {
   const std::vector<int>& lines = reader.counted[kind];
   long long count = CountOfLine(line);
   if (count < 0) count = 0;
+  reader.counts[kind] = count;
   if (static_cast<long long>(lines.size()) <= count) return;
   int over = lines[static_cast<size_t>(count)];
   if (reader.overCount == 0 || over < reader.overCount) reader.overCount = over;
 }
 
+void MarkOver(Reader& reader, int number) {
+  if (reader.overCount == 0 || number < reader.overCount) reader.overCount = number;
+}
+
+void MarkUndecided(Reader& reader, int number) {
+  if (reader.undecided == 0 || number < reader.undecided) reader.undecided = number;
+}
+
+// Decides the ambiguous lines of the report at hand by its summary. Each
+// kind the summary checks has a number of lines still to be found
+// (`left`): none left, no ambiguous line is of that kind; as many left as
+// ambiguous lines may be of it, each is. Each decision may decide others,
+// until none follows. A line the counts cannot hold is past its count; a
+// line that may still be a rename or not is undecided.
+void DecideByCounts(Reader& reader) {
+  std::vector<AmbiguousLine>& lines = reader.ambiguous;
+  if (lines.empty()) return;
+  bool checked[kCountedKinds];
+  long long left[kCountedKinds];
+  for (int kind = 0; kind < kCountedKinds; ++kind) {
+    checked[kind] = reader.countsRead && !(kind == kNoNeedLines && reader.noNeedLeftOut);
+    left[kind] = reader.counts[kind] - static_cast<long long>(reader.counted[kind].size());
+  }
+  std::vector<bool> settled(lines.size(), false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (settled[i] || !OneKind(lines[i].kinds)) continue;
+      settled[i] = true;
+      Counted kind = KindOf(lines[i].kinds);
+      if (kind != kNotCounted && checked[kind] && --left[kind] < 0) MarkOver(reader, lines[i].number);
+    }
+    for (int kind = 0; kind < kCountedKinds; ++kind) {
+      if (!checked[kind] || left[kind] < 0) continue;
+      Kinds bit = KindBit(static_cast<Counted>(kind));
+      long long open = 0;
+      for (size_t i = 0; i < lines.size(); ++i) open += !settled[i] && (lines[i].kinds & bit) != 0 ? 1 : 0;
+      if (open == 0 || (left[kind] != 0 && left[kind] != open)) continue;
+      for (size_t i = 0; i < lines.size(); ++i) {
+        if (settled[i] || (lines[i].kinds & bit) == 0) continue;
+        lines[i].kinds = left[kind] == 0 ? static_cast<Kinds>(lines[i].kinds & ~bit) : bit;
+        if (lines[i].kinds == 0) {
+          MarkOver(reader, lines[i].number);
+          settled[i] = true;
+        }
+      }
+      changed = true;
+    }
+  }
+  const Kinds renamed = KindBit(kRenamedLines);
+  size_t ambiguousAt = lines.size();
+  for (size_t i = lines.size(); i > 0; --i) {
+    const AmbiguousLine& line = lines[i - 1];
+    if (line.rename != kNoRename && !OneKind(line.kinds)) MarkUndecided(reader, line.number);
+    if (line.rename != kNoRename) ambiguousAt = i - 1;
+  }
+  if (ambiguousAt == lines.size()) return;
+  // The lines read otherwise than as renames leave the rename lines, in one
+  // pass from the first of them.
+  std::vector<RenameLine>& renames = reader.renames;
+  size_t kept = lines[ambiguousAt].rename;
+  for (size_t at = kept; at < renames.size(); ++at) {
+    while (ambiguousAt < lines.size() && (lines[ambiguousAt].rename == kNoRename || lines[ambiguousAt].rename < at)) {
+      ++ambiguousAt;
+    }
+    bool dropped = ambiguousAt < lines.size() && lines[ambiguousAt].rename == at &&
+                   (lines[ambiguousAt].kinds & renamed) == 0;
+    if (!dropped) renames[kept++] = renames[at];
+  }
+  renames.resize(kept);
+}
+
 // The end of the report at hand: the counts printed only when not zero
 // that its summary left out are zero.
 void EndReport(Reader& reader) {
+  if (reader.state == State::kMaybeEnded) {
+    // Nothing follows the line that may end the report: it does, or the
+    // report was cut right after it.
+    if ((reader.endOrNot.kinds & KindBit(kRenamedLines)) != 0 && !reader.preview) {
+      MarkUndecided(reader, reader.endOrNotNumber);
+    }
+    if (reader.endOrNot.ending->role == LineRole::kNoEntries) reader.anyRun = reader.anyRun || !reader.preview;
+  }
   if (reader.state == State::kAfterSummary) {
     const SummaryForms& summary = Summary();
     for (int i = 0; i < summary.ifAnyNumber; ++i) CheckCount(reader, *summary.ifAny[i], Line{"0", 1});
   }
+  DecideByCounts(reader);
   for (std::vector<int>& lines : reader.counted) lines.clear();
+  for (long long& count : reader.counts) count = 0;
+  reader.countsRead = false;
+  reader.ambiguous.clear();
 }
 
 // A line that fits no other form where it stands must part into the two
@@ -379,6 +516,92 @@ bool TakeRenameLine(Reader& reader, const Line& line) {
                               splits == 1 ? static_cast<uint32_t>(arrow) : kSeveralSplits});
   }
   return true;
+}
+
+// The forms after which a line may be read otherwise: those with a name in
+// them, where a name may hold another line's text.
+bool MayReadOtherwise(LineRole role) {
+  switch (role) {
+    case LineRole::kEntry:
+    case LineRole::kRewriteFailure:
+    case LineRole::kRepeatedPattern:
+    case LineRole::kNoEntries:
+    case LineRole::kRefusal:
+    case LineRole::kUndoRefused:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Readings ReadingsOf(const Reader& reader, const Line& line, uint32_t roles) {
+  Readings readings;
+  for (uint64_t forms = FormsOfLine(line.text, line.length, roles); forms != 0; forms &= forms - 1) {
+    const LineForm& form = kLineForms[__builtin_ctzll(forms)];
+    if (reader.noNeedLeftOut && form.kind == LineKind::kNoNeed) continue;
+    switch (form.role) {
+      case LineRole::kEntry:
+      case LineRole::kRewriteFailure:
+        readings.kinds |= KindBit(CountedAs(form.kind));
+        break;
+      case LineRole::kRepeatedPattern:
+        readings.kinds |= kNothingCounted;
+        readings.pattern = true;
+        break;
+      case LineRole::kNoEntries:
+      case LineRole::kRefusal:
+      case LineRole::kUndoRefused:
+        if (readings.ending == nullptr) readings.ending = &form;
+        break;
+      default:
+        break;
+    }
+  }
+  readings.splits = CountSplits(line, reader.rules, &readings.arrow);
+  if (readings.splits > 0) readings.kinds |= KindBit(kRenamedLines);
+  return readings;
+}
+
+// Takes a line by its readings that go on: a rename among them is kept
+// among the rename lines till the summary decides.
+void TakeReadings(Reader& reader, const Line& line, const Readings& readings, int number) {
+  size_t rename = kNoRename;
+  if ((readings.kinds & KindBit(kRenamedLines)) != 0 && !reader.preview) {
+    rename = reader.renames.size();
+    reader.renames.push_back({static_cast<size_t>(line.text - reader.text.data()), static_cast<uint32_t>(line.length),
+                              readings.splits == 1 ? static_cast<uint32_t>(readings.arrow) : kSeveralSplits});
+  }
+  if (OneKind(readings.kinds)) {
+    Count(reader, KindOf(readings.kinds), number);
+  } else {
+    reader.ambiguous.push_back({number, readings.kinds, rename});
+  }
+  reader.state = readings.pattern ? State::kAfterPattern : State::kEntries;
+  if (!readings.pattern) reader.anyRun = reader.anyRun || !reader.preview;
+}
+
+// Takes a line that fits `form` among `roles` and may be read otherwise by
+// its readings; false for a line with one reading, to be taken by its form.
+// A line that may end the report waits for the next line to tell.
+bool TakeIfAmbiguous(Reader& reader, const Line& line, const LineForm* form, uint32_t roles) {
+  if (form == nullptr || !MayReadOtherwise(form->role)) return false;
+  Readings readings = ReadingsOf(reader, line, roles);
+  if (readings.kinds == 0 || (readings.ending == nullptr && OneKind(readings.kinds))) return false;
+  if (readings.ending != nullptr) {
+    reader.state = State::kMaybeEnded;
+    reader.endOrNot = readings;
+    reader.endOrNotLine = line;
+    reader.endOrNotNumber = reader.number;
+    return true;
+  }
+  TakeReadings(reader, line, readings, reader.number);
+  return true;
+}
+
+// A line of the head met after ambiguous ones: these were the head's
+// lines too (repeated patterns), not renames.
+void ReadAsHeadLines(Reader& reader) {
+  for (AmbiguousLine& line : reader.ambiguous) line.kinds = kNothingCounted;
 }
 
 bool TakeEntryLine(Reader& reader, const Line& line, const LineForm* form) {
@@ -422,25 +645,34 @@ bool TakeHeadLine(Reader& reader, const Line& line) {
   if (reader.state == State::kAfterPattern) roles |= RoleBit(LineRole::kPreview) | RoleBit(LineRole::kQuiet);
   if (reader.state == State::kAfterPreview) roles |= RoleBit(LineRole::kQuiet);
   const LineForm* form = FormAmong(line, roles);
+  if (TakeIfAmbiguous(reader, line, form, roles)) return true;
   reader.state = State::kHeadLines;
   switch (RoleOf(form)) {
     case LineRole::kPreview:
+      ReadAsHeadLines(reader);
       reader.preview = true;
       reader.state = State::kAfterPreview;
       return true;
     case LineRole::kQuiet:
+      ReadAsHeadLines(reader);
       reader.noNeedLeftOut = true;
       return true;
     case LineRole::kHelp:
       reader.state = State::kHelp;
       return true;
     case LineRole::kRepeatedPattern:
+      ReadAsHeadLines(reader);
       reader.state = State::kAfterPattern;
       return true;
     case LineRole::kRefusal:
+      ReadAsHeadLines(reader);
       reader.state = State::kOutside;
       return true;
     case LineRole::kNoEntries:
+      ReadAsHeadLines(reader);
+      reader.anyRun = reader.anyRun || !reader.preview;
+      reader.state = State::kOutside;
+      return true;
     case LineRole::kOutOfMemory:
       reader.anyRun = reader.anyRun || !reader.preview;
       reader.state = State::kOutside;
@@ -463,8 +695,17 @@ bool TakeLine(Reader& reader, const Line& line) {
     case State::kHeadLines:
       return TakeHeadLine(reader, line);
     case State::kEntries:
-    case State::kMessages:
-      return TakeEntryLine(reader, line, FormAmong(line, reader.state == State::kEntries ? kEntriesRoles : kEntryRoles));
+    case State::kMessages: {
+      uint32_t roles = reader.state == State::kEntries ? kEntriesRoles : kEntryRoles;
+      const LineForm* form = FormAmong(line, roles);
+      // After a rewrite's messages only its failure line may stand.
+      if (reader.state == State::kEntries && TakeIfAmbiguous(reader, line, form, roles)) return true;
+      return TakeEntryLine(reader, line, form);
+    }
+    case State::kMaybeEnded:
+      // A line follows: the one before did not end the report.
+      TakeReadings(reader, reader.endOrNotLine, reader.endOrNot, reader.endOrNotNumber);
+      return TakeLine(reader, line);
     case State::kBeforeBlank:
       if (FormOfLine(line.text, line.length, RoleBit(LineRole::kSummaryStart)) == nullptr) return false;
       reader.state = State::kSummary;
@@ -474,7 +715,10 @@ bool TakeLine(Reader& reader, const Line& line) {
       const LineForm& form = *summary.counts[reader.summaryLine];
       if (!LineFitsForm(form.text, line.text, line.length)) return false;
       CheckCount(reader, form, line);
-      if (++reader.summaryLine == summary.countNumber) reader.state = State::kAfterSummary;
+      if (++reader.summaryLine == summary.countNumber) {
+        reader.state = State::kAfterSummary;
+        reader.countsRead = true;
+      }
       return true;
     }
     case State::kAfterSummary: {
@@ -578,6 +822,11 @@ ReportReading ReadReports(const std::string& text, const ReportRules& rules, std
     *strayLine = firstStray != 0 && (reader.overCount == 0 || firstStray < reader.overCount) ? firstStray
                                                                                           : reader.overCount;
     return ReportReading::kStrayLine;
+  }
+  if (reader.undecided != 0) {
+    renames.clear();
+    *strayLine = reader.undecided;
+    return ReportReading::kAmbiguousLine;
   }
   return reader.anyRun ? ReportReading::kRead : ReportReading::kNoRun;
 }

@@ -58,6 +58,9 @@ enum class ReportReading {
   kRead,       // the rename lines of the reports of real runs, in the file's order
   kNoRun,      // the text holds no report of a real run
   kStrayLine,  // a line fits none of a report's forms
+  // A line of a genuine report that its names let read as a rename and as
+  // another line, and that the report's summary does not decide.
+  kAmbiguousLine,
 };
 
 // Reads every report in `text`, one after another, each from its banner.
@@ -69,7 +72,13 @@ enum class ReportReading {
 // counts (renamed, no need, failed, folders not read) outnumber that count
 // is not as the program printed it, and its first line past the count is
 // a stray line; a report cut before its summary has no counts to check.
-// On kStrayLine, `*strayLine` is the first such line's number, from 1.
+// A line that fits a form and parts into the names of a rename too (a name
+// that holds another line's text) is read as the summary's counts leave it:
+// as a rename where the other lines of the report leave a rename uncounted,
+// as the other line where they leave no rename for it; where the counts
+// allow both, or the report has no summary, the reading is kAmbiguousLine.
+// On kStrayLine and kAmbiguousLine, `*strayLine` is the first such line's
+// number, from 1.
 ReportReading ReadReports(const std::string& text, const ReportRules& rules, std::vector<RenameLine>& renames,
                           int* strayLine);
 

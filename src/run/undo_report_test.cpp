@@ -61,6 +61,7 @@ struct ReadingCase {
 const ReportReading kRead = ReportReading::kRead;
 const ReportReading kNoRun = ReportReading::kNoRun;
 const ReportReading kStray = ReportReading::kStrayLine;
+const ReportReading kAmbiguous = ReportReading::kAmbiguousLine;
 
 const std::string kQuiet = "Quiet: the entries that need no renaming are counted, not listed.\n";
 const std::string kUsage = "Usage: quibr [/R from_string to_string] [/D string] [/T number] files\n";
@@ -138,7 +139,50 @@ const ReadingCase kReadings[] = {
      {"\x95\x5C" "a => \x95\x5C" "b"}, 0, WindowsRules(kCodePage932)},
     {"a name holding the arrow", kBanner + "a -> b -> c\n", kRead, {"? a -> b -> c"}},
     {"only one reading keeps both names in one folder", kBanner + "x/a -> b -> x/c\n", kRead, {"x/a -> b => x/c"}},
-    {"a line of another form is that form, arrow or not", kBanner + "a -> b does not need to be renamed\n", kRead, {}},
+    // A line that fits another form and parts as a rename too is read as the
+    // summary's counts leave it; where they do not tell, it is ambiguous.
+    {"the counts read a line of another form with an arrow as that form",
+     kBanner + "a -> b does not need to be renamed\n" + SummaryOf(0, 1, 0), kRead, {}},
+    {"a report cut before its summary cannot tell a line of another form with an arrow",
+     kBanner + "a -> b does not need to be renamed\n", kAmbiguous, {}, 3},
+    {"a name that reads as a folder's warning, decided by the count of renames",
+     kBanner + "Warning: The folder x was moved while it was renamed; its lines name it where it was..bak -> "
+               "Warning: The folder x was moved while it was renamed; its lines name it where it was.\n"
+               "plain.bak -> plain\n" + SummaryOf(2, 0, 0),
+     kRead, {"Warning: The folder x was moved while it was renamed; its lines name it where it was..bak => "
+             "Warning: The folder x was moved while it was renamed; its lines name it where it was.", "plain.bak => plain"}},
+    {"a first line that reads as a repeated pattern",
+     kBanner + "Error: Files are already specified as photo.bak -> Error: Files are already specified as photo\n" +
+         SummaryOf(1, 0, 0),
+     kRead, {"Error: Files are already specified as photo.bak => Error: Files are already specified as photo"}},
+    {"a line that reads as a repeated pattern before a refusal is one",
+     kBanner + "Error: Files are already specified as a -> b\nError: No files specified.\n", kNoRun, {}},
+    {"names that read as failures, no need and a folder not read, decided by the counts",
+     kBanner + "Error: Unable to rename x to y.bak -> Error: Unable to rename x to y\n"
+               "Error: Unable to read the folder k.bak -> Error: Unable to read the folder k\n"
+               "x does not need to be renamed.bak -> x does not need to be renamed\n"
+               "Error: Unable to tell the two names apart in k.bak -> Error: Unable to tell the two names apart in k\n" +
+         SummaryOf(4, 0, 0),
+     kRead, {"Error: Unable to rename x to y.bak => Error: Unable to rename x to y",
+             "Error: Unable to read the folder k.bak => Error: Unable to read the folder k",
+             "x does not need to be renamed.bak => x does not need to be renamed",
+             "Error: Unable to tell the two names apart in k.bak => Error: Unable to tell the two names apart in k"}},
+    {"first lines that read as a report's end are renames when the report goes on",
+     kBanner + "No files matches a.bak -> No files matches a\n" + SummaryOf(1, 0, 0) + kBanner +
+         "Invalid flag: a.bak -> Invalid flag: a\n" + SummaryOf(1, 0, 0) + kBanner + "c -> d\n"
+         "Error: 2 lines of r.bak -> Error: 2 lines of r do not fit the entries here; nothing was renamed.\n" +
+         SummaryOf(2, 0, 0),
+     kRead, {"No files matches a.bak => No files matches a", "Invalid flag: a.bak => Invalid flag: a", "c => d",
+             "Error: 2 lines of r.bak => Error: 2 lines of r do not fit the entries here; nothing was renamed."}},
+    {"a line that may end the report, and nothing follows", kBanner + "No files matches a -> b\n", kAmbiguous, {}, 3},
+    {"one decision leads to the next",
+     kBanner + "a -> b does not need to be renamed\nError: Unable to rename c -> d to e\n" + SummaryOf(1, 1, 0),
+     kRead, {"Error: Unable to rename c => d to e"}},
+    {"counts that allow either line to be the rename",
+     kBanner + "a -> b does not need to be renamed\nc -> d does not need to be renamed\n" + SummaryOf(1, 1, 0),
+     kAmbiguous, {}, 3},
+    {"an ambiguous line past the counts", kBanner + "a -> b does not need to be renamed\nc -> d\n" + SummaryOf(1, 0, 0),
+     kStray, {}, 3},
 
     {"a name beside a path in a folder", kBanner + "a -> b/c\n", kStray, {}, 3},
     {"a failure line without a new name", kBanner + "Error: Unable to rename a to \n", kStray, {}, 3},
@@ -183,6 +227,9 @@ const ReadingCase kReadings[] = {
     {"in a quiet report, a line of the no-need form is a rename's",
      kBanner + kQuiet + "a -> b does not need to be renamed\n" + SummaryOf(1, 0, 0), kRead,
      {"a => b does not need to be renamed"}},
+    // Nor does the summary's count of no-need lines make it one.
+    {"in a quiet report, a line of the no-need form is a rename past its count",
+     kBanner + kQuiet + "a -> b does not need to be renamed\n" + SummaryOf(0, 1, 0), kStray, {}, 4},
     {"in a quiet report, a no-need line is a stray line",
      kBanner + kQuiet + "b does not need to be renamed\n" + SummaryOf(0, 1, 0), kStray, {}, 4},
     // On Windows the warnings of a second pattern come before both lines.
@@ -203,7 +250,7 @@ TEST(ReadReports, Table) {
     Reading reading = Read(c.text, c.rules);
     EXPECT_EQ(reading.verdict, c.verdict);
     EXPECT_EQ(reading.renames, c.renames);
-    if (c.verdict == kStray) {
+    if (c.verdict == kStray || c.verdict == kAmbiguous) {
       EXPECT_EQ(reading.strayLine, c.strayLine);
     }
   }

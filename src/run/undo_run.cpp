@@ -15,6 +15,7 @@
 #include "run/predicted_moves.h"
 #include "run/run_report.h"
 #include "run/undo_report.h"
+#include "run/unwritten_renames.h"
 
 namespace {
 
@@ -302,6 +303,7 @@ struct Undo {
   int misfits = 0;
   bool outOfMemory = false;  // the check's record of its renames could not grow
   bool noNeedLeftOut = false;  // /Q
+  UnwrittenRenames& unwritten;  // the renames of the open folder whose lines may not be written yet
 };
 
 bool MayTouch(const Undo& undo, const LineSplit& split) {
@@ -499,8 +501,13 @@ void UndoLine(Undo& undo, Directories& directories, size_t line) {
     return;
   }
   const LineSplit& split = ReadingOf(undo, line, plan.split);
+  // The renames of a folder are given back, if need be, before it is left.
+  if (!undo.unwritten.renames.empty() && split.folder != directories.openFolder) {
+    SettleUnwritten(undo.unwritten, undo.out, directories.renamer);
+  }
+  if (undo.out.lost) return;
   RenameAndReport(RenamerOf(directories, split.folder), split.folder, split.newName.c_str(), split.oldName.c_str(),
-                  undo.out, undo.counters);
+                  undo.out, undo.counters, &undo.unwritten);
 }
 
 // The lines a request to stop left that the undo would have handled.
@@ -541,7 +548,8 @@ bool CheckReport(Undo& undo) {
   return !undo.platform.StopRequested() && !undo.outOfMemory;
 }
 
-RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
+RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out,
+                          UnwrittenRenames& unwritten) {
   const char* path = options.undoReport;
   std::string report;
   if (!platform.ReadWholeFile(path, report)) {
@@ -574,6 +582,9 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
       Print(out, LineText(LineKind::kNotALine),
             {Number(strayLine), Text(path)});
       return RunOutcome::kNotAllDone;
+    case ReportReading::kAmbiguousLine:
+      Print(out, LineText(LineKind::kAmbiguousLine), {Number(strayLine), Text(path)});
+      return RunOutcome::kNotAllDone;
     case ReportReading::kRead:
       break;
   }
@@ -581,7 +592,7 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
   lines.shrink_to_fit();
 
   Target target = TargetOf(options.filePattern, rules);
-  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, options.noNeedLeftOut};
+  Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, options.noNeedLeftOut, unwritten};
   // The whole report is checked before anything is renamed.
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {
@@ -614,8 +625,10 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
   size_t left = lines.size();
   // On a request to stop, the line at hand is finished and the report of
   // the lines handled so far is completed.
-  for (; left > 0 && !platform.StopRequested(); --left) UndoLine(undo, directories, left - 1);
+  for (; left > 0 && !platform.StopRequested() && !out.lost; --left) UndoLine(undo, directories, left - 1);
+  if (!unwritten.renames.empty()) SettleUnwritten(unwritten, out, directories.renamer);
   CloseAll(directories);
+  if (out.lost) return RunOutcome::kReportLost;
   if (platform.StopRequested()) PrintInterrupted(out, NotHandled(undo, left));
   PrintSummary(out, undo.counters);
   return OutcomeOfCounts(undo.counters);
@@ -626,11 +639,19 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
 RunOutcome RunUndo(const RunOptions& options, const char* bannerLine, Platform& platform, Output& out) {
   // The standard containers tell of memory running out only by throwing:
   // a report too large to hold (a device without end, a sparse file) is
-  // refused before anything is renamed.
+  // refused before anything is renamed, and past that every line of a
+  // rename made is printed already (printing needs no memory).
+  UnwrittenRenames unwritten;
+  RunOutcome status = RunOutcome::kDone;
   try {
-    return UndoFromReport(options, bannerLine, platform, out);
+    ReserveUnwritten(unwritten);
+    status = UndoFromReport(options, bannerLine, platform, out, unwritten);
   } catch (const std::bad_alloc&) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return RunOutcome::kOutOfMemory;
+    status = RunOutcome::kOutOfMemory;
   }
+  SettleUnwritten(unwritten, out, nullptr);
+  if (!out.lost) return status;
+  TellReportLost(unwritten, out);
+  return RunOutcome::kReportLost;
 }

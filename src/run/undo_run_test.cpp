@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/platform_fake.h"
+#include "support/report_file_fake.h"
 #include "run/rename_run.h"
 
 namespace {
@@ -78,6 +79,20 @@ std::vector<std::string> Numbered(const char* stem, int count) {
   std::vector<std::string> names;
   for (int i = 0; i < count; ++i) names.push_back(stem + std::to_string(i));
   return names;
+}
+
+// The undo's own report that cannot be written: the renames whose lines it
+// lacks are made again (folder by folder, before the undo leaves one), and
+// the undo ends with status 1.
+TEST(UndoRun, ALostReportOfTheUndoTakesBackItsRenames) {
+  FakePlatform platform;
+  platform.directory = Folder("", {"a0"}, {Folder("d", {"a1", "a2"})});
+  platform.files["run.txt"] = RunAndReport(platform, RenameOptions({{"a", "b"}}, -1, true));
+  Output out;
+  FakeReportFile& file = WriteIntoFakeReport(out, std::string("b0 -> a0\nd/b2 -> d/").size());
+  EXPECT_EQ(RunUndo(UndoOptions("run.txt"), kBannerLine, platform, out), RunOutcome::kReportLost);
+  EXPECT_EQ(file.bytes, "b0 -> a0\nd/b2 -> d/");
+  EXPECT_EQ(Tree(platform.directory), "a0\nd\n  b1\n  b2\n");
 }
 
 struct RoundTrip {

@@ -214,7 +214,8 @@ PREVIEW_LINE = b"Preview: no entry is renamed.\n"
 # The last lines of an undo that refused its report: the POSIX build ends
 # with 1 there, as for a run that could not do all it was asked.
 UNDO_REFUSALS = (b"Error: Unable to read ", b"Error: The report ", b" is not a report of a run of this program.",
-                 b" is not a line of a report; nothing was renamed.", b" the entries here; nothing was renamed.")
+                 b" is not a line of a report; nothing was renamed.", b" the entries here; nothing was renamed.",
+                 b" and the report's summary does not tell which; nothing was renamed.")
 
 
 def status_of_report(stdout, platform):
@@ -505,7 +506,8 @@ class Runner:
                 if stdout is None:
                     return "\n".join(problems)
                 reports += stdout
-                if b"Preview: no entry is renamed." not in stdout:
+                # A preview says so on the line after the banner; a name may hold its text too.
+                if not stdout.replace(b"\r\n", b"\n").startswith(b"Quibrel Renamer v1.01\n\n" + PREVIEW_LINE):
                     renamed += (counts(stdout) or [0])[0]
             after = normalise(read_tree(cwd))
             if renamed == 0 or after == start:
