@@ -104,13 +104,15 @@ struct Listing {
   std::unique_ptr<char[]> buffer;  // allocated on the first reading
   size_t filled = 0;
   size_t at = 0;
+  bool failed = false;  // the last reading of the system failed: the end was not reached
 };
 
 // Starts `listing` on the directory `fd`, from its present offset.
 void StartListing(Listing& listing, int fd);
 
-// The next entry; nullptr at the end (errno as it was) or when the reading
-// fails (errno set).
+// The next entry; nullptr at the end or when the reading fails (`failed`
+// then set). No caller reads errno for it: the calls between two entries
+// (the pattern's match among them) may leave errno set when they succeed.
 const struct dirent64* NextListed(Listing& listing);
 
 // Back to the first entry; false when the directory cannot be read again.

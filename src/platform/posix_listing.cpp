@@ -5,8 +5,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/platform_posix.h"
 
 namespace {
@@ -19,6 +17,7 @@ void StartListing(Listing& listing, int fd) {
   listing.fd = fd;
   listing.filled = 0;
   listing.at = 0;
+  listing.failed = false;
 }
 
 const struct dirent64* NextListed(Listing& listing) {
@@ -26,9 +25,8 @@ const struct dirent64* NextListed(Listing& listing) {
     if (listing.buffer == nullptr) listing.buffer.reset(new char[kListingBuffer]);
     ssize_t got = getdents64(listing.fd, listing.buffer.get(), kListingBuffer);
     if (got <= 0) {
-      // At the end errno stays as it was, so that a caller tells the end
-      // from an error as after readdir.
       listing.filled = listing.at = 0;
+      listing.failed = got < 0;
       return nullptr;
     }
     listing.filled = static_cast<size_t>(got);
@@ -41,5 +39,6 @@ const struct dirent64* NextListed(Listing& listing) {
 
 bool RewindListing(Listing& listing) {
   listing.filled = listing.at = 0;
+  listing.failed = false;
   return lseek(listing.fd, 0, SEEK_SET) == 0;
 }

@@ -122,8 +122,10 @@ class PosixRenamer : public DirectoryRenamer {
       if (fd >= 0) close(fd);
       return;
     }
-    errno = 0;
-    while (const dirent* entry = readdir(again)) listing_.insert(entry->d_name);
+    // errno is set before each readdir, which alone tells its end from a
+    // failure by it: the insertion may leave it set.
+    const dirent* entry = nullptr;
+    for (errno = 0; (entry = readdir(again)) != nullptr; errno = 0) listing_.insert(entry->d_name);
     listingComplete_ = errno == 0;
     closedir(again);
   }

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -46,7 +45,7 @@ class PosixSearch : public DirectorySearch {
     if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
     const dirent64* entry = nullptr;
-    for (errno = 0; (entry = NextListed(listing_)) != nullptr; errno = 0) {
+    while ((entry = NextListed(listing_)) != nullptr) {
       NoteListedName(listed_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
@@ -54,7 +53,7 @@ class PosixSearch : public DirectorySearch {
       std::memcpy(name, entry->d_name, length + 1);
       return true;
     }
-    if (errno == 0) FinishListedNames(listed_);
+    if (!listing_.failed) FinishListedNames(listed_);
     return false;
   }
 
@@ -121,7 +120,6 @@ class PosixSearch : public DirectorySearch {
       listing = &again;
     }
     bool holding = !own;
-    errno = 0;
     while (const dirent64* entry = NextListed(*listing)) {
       if (!own) NoteListedName(listed_, entry->d_name);
       if (holding) holding = HoldName(entry->d_name);
@@ -130,9 +128,8 @@ class PosixSearch : public DirectorySearch {
           KindOfSubdirectory(fd_, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
-      errno = 0;
     }
-    bool complete = errno == 0;
+    bool complete = !listing->failed;
     if (own) {
       close(again.fd);
       return complete;
