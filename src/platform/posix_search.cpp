@@ -143,7 +143,9 @@ class PosixSearch : public DirectorySearch {
       FinishListedNames(listed_);
     } else {
       held_ = std::vector<char>();
-      // For the names that NextName reads after the walk.
+      // For the names that NextName reads after the walk; the reading's
+      // room is made again then, not kept while the walk is below.
+      listing_.buffer.reset();
       if (!RewindListing(listing_)) return false;
     }
     return true;
