@@ -17,18 +17,22 @@ void StartListing(Listing& listing, int fd) {
   listing.fd = fd;
   listing.filled = 0;
   listing.at = 0;
-  listing.failed = false;
+  listing.midway = listing.ended = listing.failed = false;
 }
 
 const struct dirent64* NextListed(Listing& listing) {
   if (listing.at == listing.filled) {
+    if (listing.ended) return nullptr;
     if (listing.buffer == nullptr) listing.buffer.reset(new char[kListingBuffer]);
     ssize_t got = getdents64(listing.fd, listing.buffer.get(), kListingBuffer);
     if (got <= 0) {
       listing.filled = listing.at = 0;
       listing.failed = got < 0;
+      listing.midway = false;
+      listing.ended = true;
       return nullptr;
     }
+    listing.midway = true;
     listing.filled = static_cast<size_t>(got);
     listing.at = 0;
   }
@@ -39,6 +43,6 @@ const struct dirent64* NextListed(Listing& listing) {
 
 bool RewindListing(Listing& listing) {
   listing.filled = listing.at = 0;
-  listing.failed = false;
+  listing.midway = listing.ended = listing.failed = false;
   return lseek(listing.fd, 0, SEEK_SET) == 0;
 }

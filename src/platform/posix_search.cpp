@@ -21,22 +21,27 @@ class PosixSearch : public DirectorySearch {
   // The locale stays as it is for the whole search, so the character type
   // to match under is decided once, not for every entry.
   // The walk's start owns the count of readings that all its folders share.
+  // `fd` is the folder of `step`, open.
   PosixSearch(int fd, std::string namePattern, const WalkStart& start, WalkStep step)
-      : fd_(fd),
-        namePattern_(std::move(namePattern)),
+      : namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
         start_(start),
         step_(std::move(step)) {
     StartListing(listing_, fd);
+    step_.fd = fd;
+    step_.listing = &listing_;
     if (step_.parent == nullptr) {
       start_.readings = &readings_;
       start_.fileSystem = &fileSystem_;
+      start_.held = &openFolders_;
+      LearnHeldBound(openFolders_);
     }
-    renamer_ = PosixRenamerIn(fd, *start_.fileSystem, step_.owner);
+    HoldFolder(start_, step_);
+    renamer_ = PosixRenamerIn(start_, step_);
   }
   ~PosixSearch() override {
     renamer_.reset();
-    close(fd_);
+    ReleaseFolder(start_, step_);
   }
 
   bool NextName(char* name, size_t capacity) override {
@@ -44,6 +49,7 @@ class PosixSearch : public DirectorySearch {
     if (namesHeld_) return NextHeldName(name, capacity);
     if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
+    Fd();
     const dirent64* entry = nullptr;
     while ((entry = NextListed(listing_)) != nullptr) {
       NoteListedName(listed_, entry->d_name);
@@ -64,7 +70,7 @@ class PosixSearch : public DirectorySearch {
   // run asks the system nothing about it.
   bool FoldsCase() const override {
     if (foldsCase_ == FoldingKnown::kNotAsked) {
-      foldsCase_ = DirectoryFoldsCase(fd_, *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
+      foldsCase_ = DirectoryFoldsCase(Fd(), *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
     }
     return foldsCase_ == FoldingKnown::kFolds;
   }
@@ -86,7 +92,7 @@ class PosixSearch : public DirectorySearch {
   void KeepListedNames() override {
     if (keepListed_ || namesBegun_ || namesHeld_) return;
     keepListed_ = true;
-    BeginListedNames(listed_, fd_);
+    BeginListedNames(listed_, Fd());
   }
 
   bool MayHoldName(const char* name, size_t length) const override { return MayBeListed(listed_, name, length); }
@@ -111,10 +117,11 @@ class PosixSearch : public DirectorySearch {
     subdirectories.clear();
     ++*start_.readings;
     bool own = namesBegun_ || namesHeld_;
+    int folder = Fd();
     Listing again;
     Listing* listing = &listing_;
     if (own) {
-      int fd = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) return false;
       StartListing(again, fd);
       listing = &again;
@@ -125,7 +132,7 @@ class PosixSearch : public DirectorySearch {
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
       if (entry->d_type == DT_DIR ||
-          KindOfSubdirectory(fd_, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
+          KindOfSubdirectory(folder, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
     }
@@ -174,11 +181,11 @@ class PosixSearch : public DirectorySearch {
   // a folder on the path did.
   std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver) {
     *passedOver = false;
-    int fd = openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openat(Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
     WalkStep step;
     step.parent = &step_;
-    step.parentFd = fd_;
+    step.depth = step_.depth + 1;
     step.name = name;
     SubdirectoryKind kind = MayEnterOpened(fd, start_, step_, step);
     if (kind != SubdirectoryKind::kEntered) {
@@ -217,7 +224,10 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
-  int fd_;
+  // The folder's descriptor, opened again where the walk closed it; the
+  // listing follows it.
+  int Fd() const { return FolderDescriptor(start_, step_); }
+
   Listing listing_;  // NextName's reading, and ReadSubdirectories' before it
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
@@ -225,6 +235,7 @@ class PosixSearch : public DirectorySearch {
   WalkStep step_;    // this folder on the walk's path; its parent's outlives it
   uint64_t readings_ = 0;         // the walk's count, where this is its start
   FileSystemFacts fileSystem_;    // the walk's, where this is its start
+  HeldFolders openFolders_;       // the walk's, where this is its start
   mutable FoldingKnown foldsCase_ = FoldingKnown::kNotAsked;
   std::unique_ptr<DirectoryRenamer> renamer_;
   bool namesBegun_ = false;  // NextName has read from the search's own stream

@@ -6,6 +6,7 @@
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include "platform/platform_posix.h"
 
@@ -93,6 +94,17 @@ SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& 
   return SubdirectoryKind::kEntered;
 }
 
+int OpenSameFolder(int parentFd, const WalkStep& step) {
+  int fd = openat(parentFd, step.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct statx st;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &st) != 0 || DeviceOf(st) != step.device || st.stx_ino != step.inode) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // A name on the path is asked about (one statx) unless it led to its folder
 // at the present count of readings. That answer is as good as a new one:
 // since it was given, the walk has only opened and closed folders and
@@ -110,16 +122,42 @@ SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& 
 //   listing, so its path above is asked again.
 // A name that did not lead to its folder is never taken as checked, so a
 // folder moved away stays found moved at every check until it is back.
+// The names are asked from the highest one down, each in its folder's
+// descriptor; a folder the walk closed (HeldFolders) is opened for the
+// check by its name, which asks that name too.
 bool StillOnItsPath(const WalkStart& start, const WalkStep& step) {
   uint64_t now = *start.readings;
+  const WalkStep* highest = nullptr;
   for (const WalkStep* at = &step; at->parent != nullptr; at = at->parent) {
-    if (at->checkedAt == now) continue;
-    struct statx st;
-    if (statx(at->parentFd, at->name.c_str(), kNoFollow, STATX_INO, &st) != 0 || DeviceOf(st) != at->device ||
-        st.stx_ino != at->inode) {
-      return false;
-    }
-    at->checkedAt = now;
+    if (at->checkedAt != now) highest = at;
   }
-  return true;
+  if (highest == nullptr) return true;
+  std::vector<const WalkStep*>& down = start.held->reaching;
+  down.clear();
+  for (const WalkStep* at = &step; at != highest; at = at->parent) down.push_back(at);
+  down.push_back(highest);
+  const WalkStep* above = highest->parent;
+  for (; above->fd < 0; above = above->parent) down.push_back(above);  // the start stays open
+  int dirFd = above->fd;
+  bool transient = false;  // `dirFd` was opened for the check
+  bool onItsPath = true;
+  for (size_t i = down.size(); onItsPath && i-- > 0;) {
+    const WalkStep& at = *down[i];
+    int next = at.fd;
+    bool opened = next < 0;
+    if (opened) {
+      next = OpenSameFolder(dirFd, at);
+      onItsPath = next >= 0;
+    } else if (at.checkedAt != now) {
+      struct statx st;
+      onItsPath = statx(dirFd, at.name.c_str(), kNoFollow, STATX_INO, &st) == 0 && DeviceOf(st) == at.device &&
+                  st.stx_ino == at.inode;
+    }
+    if (onItsPath) at.checkedAt = now;
+    if (transient) close(dirFd);
+    dirFd = next;
+    transient = opened;
+  }
+  if (transient && dirFd >= 0) close(dirFd);
+  return onItsPath;
 }
