@@ -277,6 +277,7 @@ struct HeldFolders {
   size_t most = 0;
   std::vector<const WalkStep*> open;         // by depth, the start first
   std::vector<const WalkStep*> reaching;     // room for the steps of one reach
+  std::string names;                         // room for the names of one reach
 };
 
 // The bound for a process whose descriptors are limited to `limit`: a

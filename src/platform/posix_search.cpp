@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -166,11 +167,15 @@ class PosixSearch : public DirectorySearch {
   bool StillAtItsPath() override { return StillOnItsPath(start_, step_); }
 
   // A folder of the undo's report, entered by its exact name by the walk's
-  // own rules; a hidden name is not one that the walk entered.
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+  // own rules; a hidden name is not one that the walk entered, and neither
+  // is a name of no entry, of a file or of a link.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    *passedOver = true;
     if (name[0] == 0 || name[0] == '.' || std::strchr(name, '/') != nullptr) return nullptr;
-    bool passedOver = false;
-    return OpenByName(name, &passedOver);
+    int openError = 0;
+    std::unique_ptr<DirectorySearch> below = OpenByName(name, passedOver, &openError);
+    if (openError == ENOENT || openError == ENOTDIR || openError == ELOOP) *passedOver = true;
+    return below;
   }
 
  private:
@@ -178,11 +183,15 @@ class PosixSearch : public DirectorySearch {
 
   // Opened by its name without following a link that took the directory's
   // place since it was read, and passed over (`*passedOver`) if a mount or
-  // a folder on the path did.
-  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver) {
+  // a folder on the path did; `*openError`, where given, is the open's errno
+  // when the open failed.
+  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver, int* openError = nullptr) {
     *passedOver = false;
     int fd = openat(Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+      if (openError != nullptr) *openError = errno;
+      return nullptr;
+    }
     WalkStep step;
     step.parent = &step_;
     step.depth = step_.depth + 1;

@@ -381,7 +381,10 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // folder under it (never by its short name) as one that a walk enters:
   // Wine gives a name that begins with a dot the hidden attribute in a
   // listing only, not on an open handle.
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+  // Every folder not entered counts as passed over here: the handles of a
+  // walk are not bounded by the system as descriptors are.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    *passedOver = true;
     std::wstring wide;
     WIN32_FIND_DATAW found;
     if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide)) ||
