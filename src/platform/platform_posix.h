@@ -252,6 +252,9 @@ SubdirectoryKind KindOfSubdirectory(int dirFd, const char* name, const WalkStart
 // `step`, whose name has then just led to it.
 SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step);
 
+// True when the open `fd` is the folder that the walk entered as `step`.
+bool IsFolderOf(int fd, const WalkStep& step);
+
 // A descriptor of the folder that `step` entered, opened by its name in the
 // folder `parentFd` as the walk enters one (no link followed); -1 when the
 // name no longer leads to that folder (its device and inode) or it cannot
@@ -295,7 +298,10 @@ void HoldFolder(const WalkStart& start, const WalkStep& step);
 // its path from the nearest open folder no longer leads to it.
 int FolderDescriptor(const WalkStart& start, const WalkStep& step);
 
-// The walk is done with `step`: closes it where it is open.
+// The walk is done with `step`: closes it where it is open. Its parent,
+// where the walk closed it, is opened again first through `step`'s "..",
+// when that is still the parent: the walk comes back to it next, and so
+// finds it wherever it was moved meanwhile, as an open folder would be.
 void ReleaseFolder(const WalkStart& start, const WalkStep& step);
 
 // Raises the soft limit of open descriptors to the hard one.

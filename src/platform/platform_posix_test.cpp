@@ -366,16 +366,21 @@ TEST_F(PosixPlatform, ClosedFoldersAreReachedAgainOnlyWhereTheyWere) {
   EXPECT_EQ(faccessat(b, "c", F_OK, 0), 0);
   EXPECT_EQ(steps[3].fd, -1);  // the shallowest below the start went first
   EXPECT_LE(held.open.size(), 2u);
-  // "a" replaced by another folder of the same name: neither b nor c is
-  // reached through it, and the path no longer leads to them.
+  // "a" replaced by another folder of the same name: "a" no longer leads
+  // to the folder entered, and the path no longer leads to c.
   ASSERT_EQ(rename((dir + "/a").c_str(), (dir + "/was-a").c_str()), 0);
   ASSERT_EQ(mkdir((dir + "/a").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir + "/a/b").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir + "/a/b/c").c_str(), 0755), 0);
-  ReleaseFolder(start, steps[2]);
   ++readings;
-  EXPECT_EQ(FolderDescriptor(start, steps[3]), -1);
-  EXPECT_FALSE(StillOnItsPath(start, steps[3]));
+  EXPECT_EQ(FolderDescriptor(start, steps[1]), -1);
+  EXPECT_FALSE(StillOnItsPath(start, steps[2]));
+  // Done with b, the walk comes back to a: reached through b's "..", where
+  // a was moved to.
+  ReleaseFolder(start, steps[2]);
+  ASSERT_GE(steps[1].fd, 0);
+  EXPECT_EQ(faccessat(steps[1].fd, "b/c/d", F_OK, 0), 0);
+  ReleaseFolder(start, steps[1]);
   ASSERT_EQ(std::system(("rm -r '" + dir + "/a' && mv '" + dir + "/was-a' '" + dir + "/a'").c_str()), 0);
   ++readings;
   EXPECT_TRUE(StillOnItsPath(start, steps[3]));

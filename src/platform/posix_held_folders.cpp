@@ -1,6 +1,7 @@
 // The walk's open folders: a bounded number of descriptors whatever the
 // depth of the tree, the others opened again from the nearest one held.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -73,7 +74,19 @@ void ReleaseFolder(const WalkStart& start, const WalkStep& step) {
   std::vector<const WalkStep*>& open = start.held->open;
   auto held = std::find(open.rbegin(), open.rend(), &step);
   if (held != open.rend()) open.erase(std::next(held).base());
-  if (step.fd >= 0) CloseFolder(step);
+  if (step.fd < 0) return;
+  const WalkStep* parent = step.parent;
+  if (parent != nullptr && parent->fd < 0) {
+    int fd = openat(step.fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0 && IsFolderOf(fd, *parent)) {
+      parent->fd = fd;
+      if (parent->listing != nullptr) parent->listing->fd = fd;
+      HoldFolder(start, *parent);
+    } else if (fd >= 0) {
+      close(fd);
+    }
+  }
+  CloseFolder(step);
 }
 
 void RaiseDescriptorLimit() {

@@ -126,9 +126,7 @@ int OpenThroughNames(int dirFd, const std::vector<const WalkStep*>& run, size_t 
     }
     return at;
   }
-  const WalkStep& step = *run[last];
-  struct statx st;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &st) != 0 || DeviceOf(st) != step.device || st.stx_ino != step.inode) {
+  if (!IsFolderOf(fd, *run[last])) {
     close(fd);
     return -1;
   }
@@ -137,11 +135,14 @@ int OpenThroughNames(int dirFd, const std::vector<const WalkStep*>& run, size_t 
 
 }  // namespace
 
+bool IsFolderOf(int fd, const WalkStep& step) {
+  struct statx st;
+  return statx(fd, "", AT_EMPTY_PATH, STATX_INO, &st) == 0 && DeviceOf(st) == step.device && st.stx_ino == step.inode;
+}
+
 int OpenSameFolder(int parentFd, const WalkStep& step) {
   int fd = openat(parentFd, step.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
-  struct statx st;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_INO, &st) != 0 || DeviceOf(st) != step.device || st.stx_ino != step.inode) {
+  if (fd >= 0 && !IsFolderOf(fd, step)) {
     close(fd);
     return -1;
   }
