@@ -192,10 +192,10 @@ std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const ch
 // posix_walk_bounds.cpp: where the walk stops, and whether a folder it
 // entered is still where its lines name it.
 
-// The walk's start: its file system and, where the system tells, its mount;
-// and the walk's count of readings, shared by all its folders.
 struct HeldFolders;
 
+// The walk's start: its file system and, where the system tells, its mount;
+// and the walk's count of readings, shared by all its folders.
 struct WalkStart {
   dev_t device = 0;
   uint64_t mountId = 0;

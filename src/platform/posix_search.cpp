@@ -50,7 +50,7 @@ class PosixSearch : public DirectorySearch {
     if (namesHeld_) return NextHeldName(name, capacity);
     if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
-    Fd();
+    Fd();  // the listing reads through it, opened again where the walk closed it
     const dirent64* entry = nullptr;
     while ((entry = NextListed(listing_)) != nullptr) {
       NoteListedName(listed_, entry->d_name);
