@@ -381,8 +381,8 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // folder under it (never by its short name) as one that a walk enters:
   // Wine gives a name that begins with a dot the hidden attribute in a
   // listing only, not on an open handle.
-  // Every folder not entered counts as passed over here: the handles of a
-  // walk are not bounded by the system as descriptors are.
+  // Every folder not entered counts as passed over here, one that could
+  // not be opened too: its lines fail as renames the system refuses.
   std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
     *passedOver = true;
     std::wstring wide;
