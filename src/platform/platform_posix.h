@@ -284,7 +284,7 @@ struct HeldFolders {
 };
 
 // The bound for a process whose descriptors are limited to `limit`: a
-// quarter of them, never fewer than 8 nor more than 4096.
+// quarter of them, never fewer than 2 nor more than 4096.
 size_t MostHeldFolders(uint64_t limit);
 
 // `held.most` from the process's descriptor limit.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr size_t kFewestHeld = 8;
+constexpr size_t kFewestHeld = 2;  // the start and the folder at hand
 constexpr size_t kMostHeld = 4096;
 
 void CloseFolder(const WalkStep& step) {
