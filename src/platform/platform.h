@@ -173,7 +173,10 @@ class DirectorySearch {
   // link or reparse point, no other device or mount point, no hidden
   // directory); nullptr when there is none or it is not entered. The undo
   // reaches each folder of its report so, a part at a time from the start.
-  virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) = 0;
+  // On nullptr `*passedOver` says whether no folder the walk enters bears
+  // the name (none does, or the entry is not one the walk enters), rather
+  // than one that could not be opened (no right to, no descriptor left).
+  virtual std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) = 0;
 
   // From here on the names asked of this search, of its renamer and of the
   // searches it enters come from a report (the undo), not from a listing:

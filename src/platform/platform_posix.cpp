@@ -18,7 +18,10 @@ class PosixPlatform : public Platform {
   PosixPlatform()
       : model_(ModelOfLocale()),
         highControls_(model_.charSet == CharSet::kSingleByte && LocaleMapsHighBytesToControls()),
-        matchLocale_(UnderUtf8Locale()) {}
+        matchLocale_(UnderUtf8Locale()) {
+    // The walk keeps a share of the descriptors the process may open.
+    RaiseDescriptorLimit();
+  }
 
   void PrepareArguments(int&, char**&) override {}
   bool ArgumentsHeldExactly() const override { return true; }

@@ -113,13 +113,17 @@ struct Listing {
   std::unique_ptr<char[]> buffer;  // allocated on the first reading
   size_t filled = 0;
   size_t at = 0;
+  bool midway = false;  // begun and not ended: the descriptor's offset is where it is
+  bool ended = false;   // read to its end, or failed there; nothing more until rewound
+  bool failed = false;  // the last reading of the system failed: the end was not reached
 };
 
 // Starts `listing` on the directory `fd`, from its present offset.
 void StartListing(Listing& listing, int fd);
 
-// The next entry; nullptr at the end (errno as it was) or when the reading
-// fails (errno set).
+// The next entry; nullptr at the end or when the reading fails (`failed`
+// then set). No caller reads errno for it: the calls between two entries
+// (the pattern's match among them) may leave errno set when they succeed.
 const struct dirent64* NextListed(Listing& listing);
 
 // Back to the first entry; false when the directory cannot be read again.
@@ -181,10 +185,12 @@ RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char
 // back.
 RenameResult RenameThroughTemporaryName(int dirFd, const char* from, const char* to);
 
-// The renamer of the directory `dirFd`, which stays open for as long as
-// the renamer is used, and so do `fileSystem` (shared with the other
-// folders of its walk) and `owner`.
-std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner);
+struct WalkStart;
+struct WalkStep;
+
+// The renamer of the folder of `folder`, reached through FolderDescriptor
+// at each call; `start` and `folder` outlive the renamer.
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(const WalkStart& start, const WalkStep& folder);
 
 // posix_search.cpp: the directory search and the walk.
 
@@ -194,6 +200,8 @@ std::unique_ptr<DirectorySearch> OpenPosixSearch(const char* directory, const ch
 
 // posix_walk_bounds.cpp: where the walk stops, and whether a folder it
 // entered is still where its lines name it.
+
+struct HeldFolders;
 
 // The walk's start: its file system and, where the system tells, its mount;
 // and the walk's count of readings, shared by all its folders.
@@ -207,14 +215,17 @@ struct WalkStart {
   // one printed since.
   uint64_t* readings = nullptr;
   FileSystemFacts* fileSystem = nullptr;  // held with the count
+  HeldFolders* held = nullptr;            // held with the count
 };
 
 // One folder of the walk's path from the start: the folder itself (its
-// device and inode), the directory it was opened in (held open as long as
-// the folder is) and its name there. The start has no parent.
+// device and inode, its descriptor while it is open), the folder it was
+// opened in and its name there. The start has no parent.
 struct WalkStep {
   const WalkStep* parent = nullptr;
-  int parentFd = -1;
+  size_t depth = 0;  // folders between it and the start, the start's 0
+  mutable int fd = -1;  // -1 while closed to keep within the walk's bound (HeldFolders)
+  Listing* listing = nullptr;  // the reading through `fd`, which follows it
   std::string name;
   dev_t device = 0;
   ino_t inode = 0;
@@ -250,11 +261,60 @@ SubdirectoryKind KindOfSubdirectory(int dirFd, const char* name, const WalkStart
 // `step`, whose name has then just led to it.
 SubdirectoryKind MayEnterOpened(int fd, const WalkStart& start, const WalkStep& at, WalkStep& step);
 
+// True when the open `fd` is the folder that the walk entered as `step`.
+bool IsFolderOf(int fd, const WalkStep& step);
+
+// A descriptor of the folder that `step` entered, opened by its name in the
+// folder `parentFd` as the walk enters one (no link followed); -1 when the
+// name no longer leads to that folder (its device and inode) or it cannot
+// be opened.
+int OpenSameFolder(int parentFd, const WalkStep& step);
+
 // True when the path from the start still leads to the folder of `step`:
 // each name on the way names, in the folder before it, the folder that the
 // walk entered by it. A name already checked at the present count of
 // readings is not asked again (see the .cpp).
 bool StillOnItsPath(const WalkStart& start, const WalkStep& step);
+
+// posix_held_folders.cpp: the walk's open folders, a bounded number.
+
+// The folders of one walk (or one undo's chain) that are open: the start
+// always, and the deepest of the others on the path, up to `most` in all,
+// so that no depth of tree runs the process out of descriptors. A folder
+// closed to keep within the bound is opened again when it is needed, from
+// the nearest folder above it that is open, a name at a time, each checked
+// to be the folder the walk entered (OpenSameFolder). A folder whose reading
+// is midway stays open: its place in the listing would be lost.
+struct HeldFolders {
+  size_t most = 0;
+  std::vector<const WalkStep*> open;         // by depth, the start first
+  std::vector<const WalkStep*> reaching;     // room for the steps of one reach
+  std::string names;                         // room for the names of one reach
+};
+
+// The bound for a process whose descriptors are limited to `limit`: a
+// quarter of them, never fewer than 2 nor more than 4096.
+size_t MostHeldFolders(uint64_t limit);
+
+// `held.most` from the process's descriptor limit.
+void LearnHeldBound(HeldFolders& held);
+
+// The folder `step`, open as `step.fd`, counts among the open ones; the
+// shallowest others are closed to stay within the bound.
+void HoldFolder(const WalkStart& start, const WalkStep& step);
+
+// `step`'s descriptor, the folder opened again if it was closed; -1 when
+// its path from the nearest open folder no longer leads to it.
+int FolderDescriptor(const WalkStart& start, const WalkStep& step);
+
+// The walk is done with `step`: closes it where it is open. Its parent,
+// where the walk closed it, is opened again first through `step`'s "..",
+// when that is still the parent: the walk comes back to it next, and so
+// finds it wherever it was moved meanwhile, as an open folder would be.
+void ReleaseFolder(const WalkStart& start, const WalkStep& step);
+
+// Raises the soft limit of open descriptors to the hard one.
+void RaiseDescriptorLimit();
 
 // posix_letter_case.cpp: the letters of /C.
 

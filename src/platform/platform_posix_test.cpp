@@ -370,6 +370,70 @@ TEST_F(PosixPlatform, AFolderMovedIsFoundAtEveryCheckUntilItIsBack) {
   }
 }
 
+// A chain a/b/c/d held within two descriptors: the start and the deepest
+// stay open, the others are opened again by their names only while each
+// name still leads to the folder the walk entered.
+TEST_F(PosixPlatform, ClosedFoldersAreReachedAgainOnlyWhereTheyWere) {
+  ASSERT_EQ(mkdir((dir + "/a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/a/b").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/a/b/c").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/a/b/c/d").c_str(), 0755), 0);
+  uint64_t readings = 0;
+  FileSystemFacts facts;
+  HeldFolders held;
+  held.most = 2;
+  WalkStart start;
+  start.readings = &readings;
+  start.fileSystem = &facts;
+  start.held = &held;
+  WalkStep steps[4];
+  steps[0].fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_TRUE(LearnWalkStart(steps[0].fd, start, steps[0]));
+  HoldFolder(start, steps[0]);
+  const char* names[] = {"a", "b", "c"};
+  for (int i = 1; i < 4; ++i) {
+    steps[i].parent = &steps[i - 1];
+    steps[i].depth = static_cast<size_t>(i);
+    steps[i].name = names[i - 1];
+    int fd = openat(FolderDescriptor(start, steps[i - 1]), names[i - 1], O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(MayEnterOpened(fd, start, steps[i - 1], steps[i]), SubdirectoryKind::kEntered);
+    steps[i].fd = fd;
+    HoldFolder(start, steps[i]);
+  }
+  EXPECT_GE(steps[0].fd, 0);
+  EXPECT_EQ(steps[1].fd, -1);
+  EXPECT_EQ(steps[2].fd, -1);
+  EXPECT_GE(steps[3].fd, 0);
+  ++readings;
+  EXPECT_TRUE(StillOnItsPath(start, steps[3]));
+  int b = FolderDescriptor(start, steps[2]);
+  ASSERT_GE(b, 0);
+  EXPECT_EQ(faccessat(b, "c", F_OK, 0), 0);
+  EXPECT_EQ(steps[3].fd, -1);  // the shallowest below the start went first
+  EXPECT_LE(held.open.size(), 2u);
+  // "a" replaced by another folder of the same name: "a" no longer leads
+  // to the folder entered, and the path no longer leads to c.
+  ASSERT_EQ(rename((dir + "/a").c_str(), (dir + "/was-a").c_str()), 0);
+  ASSERT_EQ(mkdir((dir + "/a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/a/b").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir + "/a/b/c").c_str(), 0755), 0);
+  ++readings;
+  EXPECT_EQ(FolderDescriptor(start, steps[1]), -1);
+  EXPECT_FALSE(StillOnItsPath(start, steps[2]));
+  // Done with b, the walk comes back to a: reached through b's "..", where
+  // a was moved to.
+  ReleaseFolder(start, steps[2]);
+  ASSERT_GE(steps[1].fd, 0);
+  EXPECT_EQ(faccessat(steps[1].fd, "b/c/d", F_OK, 0), 0);
+  ReleaseFolder(start, steps[1]);
+  ASSERT_EQ(std::system(("rm -r '" + dir + "/a' && mv '" + dir + "/was-a' '" + dir + "/a'").c_str()), 0);
+  ++readings;
+  EXPECT_TRUE(StillOnItsPath(start, steps[3]));
+  EXPECT_GE(FolderDescriptor(start, steps[3]), 0);
+  for (int i = 3; i >= 0; --i) ReleaseFolder(start, steps[i]);
+  EXPECT_TRUE(held.open.empty());
+}
+
 TEST_F(PosixPlatform, PreviewQuestionsChangeNothing) {
   MakeFile("a", "A");
   MakeFile("b", "B");

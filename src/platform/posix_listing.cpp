@@ -5,8 +5,6 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/platform_posix.h"
 
 namespace {
@@ -19,18 +17,22 @@ void StartListing(Listing& listing, int fd) {
   listing.fd = fd;
   listing.filled = 0;
   listing.at = 0;
+  listing.midway = listing.ended = listing.failed = false;
 }
 
 const struct dirent64* NextListed(Listing& listing) {
   if (listing.at == listing.filled) {
+    if (listing.ended) return nullptr;
     if (listing.buffer == nullptr) listing.buffer.reset(new char[kListingBuffer]);
     ssize_t got = getdents64(listing.fd, listing.buffer.get(), kListingBuffer);
     if (got <= 0) {
-      // At the end errno stays as it was, so that a caller tells the end
-      // from an error as after readdir.
       listing.filled = listing.at = 0;
+      listing.failed = got < 0;
+      listing.midway = false;
+      listing.ended = true;
       return nullptr;
     }
+    listing.midway = true;
     listing.filled = static_cast<size_t>(got);
     listing.at = 0;
   }
@@ -41,5 +43,6 @@ const struct dirent64* NextListed(Listing& listing) {
 
 bool RewindListing(Listing& listing) {
   listing.filled = listing.at = 0;
+  listing.midway = listing.ended = listing.failed = false;
   return lseek(listing.fd, 0, SEEK_SET) == 0;
 }

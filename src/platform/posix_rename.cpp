@@ -46,17 +46,17 @@ uid_t EffectiveUser() {
 
 class PosixRenamer : public DirectoryRenamer {
  public:
-  PosixRenamer(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner)
-      : dirFd_(dirFd), fileSystem_(fileSystem), owner_(owner) {}
+  PosixRenamer(const WalkStart& start, const WalkStep& folder)
+      : start_(start), folder_(folder), fileSystem_(*start.fileSystem), owner_(folder.owner) {}
 
   RenameResult Rename(const char* from, const char* to) override {
     RenameResult result;
-    result.kind = RenameWithoutReplacing(dirFd_, from, to);
+    result.kind = RenameWithoutReplacing(DirFd(), from, to);
     if (result.kind == RenameOutcome::kLeftWithBothNames) {
       result.strandedAs = from;
       result.secondName = to;
     } else if (result.kind == RenameOutcome::kTaken && NamesSameEntry(from, to)) {
-      result = RenameThroughTemporaryName(dirFd_, from, to);
+      result = RenameThroughTemporaryName(DirFd(), from, to);
     }
     NoteOutcome(from, to, result);
     return result;
@@ -64,7 +64,7 @@ class PosixRenamer : public DirectoryRenamer {
 
   bool EntryExists(const char* name) override {
     struct stat st;
-    return fstatat(dirFd_, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return fstatat(DirFd(), name, &st, AT_SYMLINK_NOFOLLOW) == 0;
   }
 
   // The same inode (where the file system gives one entry one number), or
@@ -73,7 +73,7 @@ class PosixRenamer : public DirectoryRenamer {
   // names, and one that does not would hold `to` itself.
   bool NamesSameEntry(const char* from, const char* to) override {
     struct stat a, b;
-    if (fstatat(dirFd_, from, &a, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(dirFd_, to, &b, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (fstatat(DirFd(), from, &a, AT_SYMLINK_NOFOLLOW) != 0 || fstatat(DirFd(), to, &b, AT_SYMLINK_NOFOLLOW) != 0) {
       return false;
     }
     if (IsSameEntry(a, b)) return true;
@@ -89,7 +89,7 @@ class PosixRenamer : public DirectoryRenamer {
     // In a sticky directory only the owner of an entry (or of the directory)
     // may rename it.
     struct stat entry;
-    return fstatat(dirFd_, from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == EffectiveUser();
+    return fstatat(DirFd(), from, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_uid == EffectiveUser();
   }
 
  private:
@@ -101,12 +101,12 @@ class PosixRenamer : public DirectoryRenamer {
   // of it, where it gave them.
   void LearnRights() {
     rightsKnown_ = true;
-    const FileSystemFacts& facts = LearnFileSystem(dirFd_, fileSystem_);
-    directoryWritable_ = !facts.readOnly && faccessat(dirFd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+    const FileSystemFacts& facts = LearnFileSystem(DirFd(), fileSystem_);
+    directoryWritable_ = !facts.readOnly && faccessat(DirFd(), ".", W_OK | X_OK, AT_EACCESS) == 0;
     longestName_ = facts.longestName;
     FolderOwner owner = owner_;
     struct stat st;
-    if (!owner.known && fstat(dirFd_, &st) == 0) owner = FolderOwner{true, st.st_mode, st.st_uid};
+    if (!owner.known && fstat(DirFd(), &st) == 0) owner = FolderOwner{true, st.st_mode, st.st_uid};
     uid_t user = EffectiveUser();
     stickyRuleApplies_ = owner.known && (owner.mode & S_ISVTX) != 0 && user != 0 && owner.uid != user;
   }
@@ -116,14 +116,16 @@ class PosixRenamer : public DirectoryRenamer {
   // own renames, so that no entry costs a reading of the directory.
   void ReadListing() {
     listingRead_ = true;
-    int fd = openat(dirFd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = openat(DirFd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* again = fd < 0 ? nullptr : fdopendir(fd);
     if (again == nullptr) {
       if (fd >= 0) close(fd);
       return;
     }
-    errno = 0;
-    while (const dirent* entry = readdir(again)) listing_.insert(entry->d_name);
+    // errno is set before each readdir, which alone tells its end from a
+    // failure by it: the insertion may leave it set.
+    const dirent* entry = nullptr;
+    for (errno = 0; (entry = readdir(again)) != nullptr; errno = 0) listing_.insert(entry->d_name);
     listingComplete_ = errno == 0;
     closedir(again);
   }
@@ -141,7 +143,11 @@ class PosixRenamer : public DirectoryRenamer {
     }
   }
 
-  int dirFd_;
+  // The folder's descriptor, opened again where the walk closed it.
+  int DirFd() const { return FolderDescriptor(start_, folder_); }
+
+  const WalkStart& start_;
+  const WalkStep& folder_;
   FileSystemFacts& fileSystem_;
   const FolderOwner& owner_;
   bool listingRead_ = false;
@@ -155,8 +161,8 @@ class PosixRenamer : public DirectoryRenamer {
 
 }  // namespace
 
-std::unique_ptr<DirectoryRenamer> PosixRenamerIn(int dirFd, FileSystemFacts& fileSystem, const FolderOwner& owner) {
-  return std::unique_ptr<DirectoryRenamer>(new PosixRenamer(dirFd, fileSystem, owner));
+std::unique_ptr<DirectoryRenamer> PosixRenamerIn(const WalkStart& start, const WalkStep& folder) {
+  return std::unique_ptr<DirectoryRenamer>(new PosixRenamer(start, folder));
 }
 
 RenameOutcome RenameWithoutNoReplaceFlag(int dirFd, const char* from, const char* to) {

@@ -22,22 +22,27 @@ class PosixSearch : public DirectorySearch {
   // The locale stays as it is for the whole search, so the character type
   // to match under is decided once, not for every entry.
   // The walk's start owns the count of readings that all its folders share.
+  // `fd` is the folder of `step`, open.
   PosixSearch(int fd, std::string namePattern, const WalkStart& start, WalkStep step)
-      : fd_(fd),
-        namePattern_(std::move(namePattern)),
+      : namePattern_(std::move(namePattern)),
         matchLocale_(UnderUtf8Locale()),
         start_(start),
         step_(std::move(step)) {
     StartListing(listing_, fd);
+    step_.fd = fd;
+    step_.listing = &listing_;
     if (step_.parent == nullptr) {
       start_.readings = &readings_;
       start_.fileSystem = &fileSystem_;
+      start_.held = &openFolders_;
+      LearnHeldBound(openFolders_);
     }
-    renamer_ = PosixRenamerIn(fd, *start_.fileSystem, step_.owner);
+    HoldFolder(start_, step_);
+    renamer_ = PosixRenamerIn(start_, step_);
   }
   ~PosixSearch() override {
     renamer_.reset();
-    close(fd_);
+    ReleaseFolder(start_, step_);
   }
 
   bool NextName(char* name, size_t capacity) override {
@@ -45,8 +50,9 @@ class PosixSearch : public DirectorySearch {
     if (namesHeld_) return NextHeldName(name, capacity);
     if (!namesBegun_ && keepListed_) RestartListedNames(listed_);
     namesBegun_ = true;
+    Fd();  // the listing reads through it, opened again where the walk closed it
     const dirent64* entry = nullptr;
-    for (errno = 0; (entry = NextListed(listing_)) != nullptr; errno = 0) {
+    while ((entry = NextListed(listing_)) != nullptr) {
       NoteListedName(listed_, entry->d_name);
       if (!MatchUnder(matchLocale_, namePattern_.c_str(), entry->d_name)) continue;
       size_t length = std::strlen(entry->d_name);
@@ -54,7 +60,7 @@ class PosixSearch : public DirectorySearch {
       std::memcpy(name, entry->d_name, length + 1);
       return true;
     }
-    if (errno == 0) FinishListedNames(listed_);
+    if (!listing_.failed) FinishListedNames(listed_);
     return false;
   }
 
@@ -65,7 +71,7 @@ class PosixSearch : public DirectorySearch {
   // run asks the system nothing about it.
   bool FoldsCase() const override {
     if (foldsCase_ == FoldingKnown::kNotAsked) {
-      foldsCase_ = DirectoryFoldsCase(fd_, *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
+      foldsCase_ = DirectoryFoldsCase(Fd(), *start_.fileSystem) ? FoldingKnown::kFolds : FoldingKnown::kTellsApart;
     }
     return foldsCase_ == FoldingKnown::kFolds;
   }
@@ -87,7 +93,7 @@ class PosixSearch : public DirectorySearch {
   void KeepListedNames() override {
     if (keepListed_ || namesBegun_ || namesHeld_) return;
     keepListed_ = true;
-    BeginListedNames(listed_, fd_);
+    BeginListedNames(listed_, Fd());
   }
 
   bool MayHoldName(const char* name, size_t length) const override { return MayBeListed(listed_, name, length); }
@@ -112,27 +118,26 @@ class PosixSearch : public DirectorySearch {
     subdirectories.clear();
     ++*start_.readings;
     bool own = namesBegun_ || namesHeld_;
+    int folder = Fd();
     Listing again;
     Listing* listing = &listing_;
     if (own) {
-      int fd = openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       if (fd < 0) return false;
       StartListing(again, fd);
       listing = &again;
     }
     bool holding = !own;
-    errno = 0;
     while (const dirent64* entry = NextListed(*listing)) {
       if (!own) NoteListedName(listed_, entry->d_name);
       if (holding) holding = HoldName(entry->d_name);
       if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)) continue;
       if (entry->d_type == DT_DIR ||
-          KindOfSubdirectory(fd_, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
+          KindOfSubdirectory(folder, entry->d_name, start_, step_) != SubdirectoryKind::kPassedOver) {
         subdirectories.push_back(Subdirectory{entry->d_name, subdirectories.size()});
       }
-      errno = 0;
     }
-    bool complete = errno == 0;
+    bool complete = !listing->failed;
     if (own) {
       close(again.fd);
       return complete;
@@ -146,7 +151,9 @@ class PosixSearch : public DirectorySearch {
       FinishListedNames(listed_);
     } else {
       held_ = std::vector<char>();
-      // For the names that NextName reads after the walk.
+      // For the names that NextName reads after the walk; the reading's
+      // room is made again then, not kept while the walk is below.
+      listing_.buffer.reset();
       if (!RewindListing(listing_)) return false;
     }
     return true;
@@ -160,11 +167,15 @@ class PosixSearch : public DirectorySearch {
   bool StillAtItsPath() override { return StillOnItsPath(start_, step_); }
 
   // A folder of the undo's report, entered by its exact name by the walk's
-  // own rules; a hidden name is not one that the walk entered.
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+  // own rules; a hidden name is not one that the walk entered, and neither
+  // is a name of no entry, of a file or of a link.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    *passedOver = true;
     if (name[0] == 0 || name[0] == '.' || std::strchr(name, '/') != nullptr) return nullptr;
-    bool passedOver = false;
-    return OpenByName(name, &passedOver);
+    int openError = 0;
+    std::unique_ptr<DirectorySearch> below = OpenByName(name, passedOver, &openError);
+    if (openError == ENOENT || openError == ENOTDIR || openError == ELOOP) *passedOver = true;
+    return below;
   }
 
  private:
@@ -172,14 +183,18 @@ class PosixSearch : public DirectorySearch {
 
   // Opened by its name without following a link that took the directory's
   // place since it was read, and passed over (`*passedOver`) if a mount or
-  // a folder on the path did.
-  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver) {
+  // a folder on the path did; `*openError`, where given, is the open's errno
+  // when the open failed.
+  std::unique_ptr<DirectorySearch> OpenByName(const std::string& name, bool* passedOver, int* openError = nullptr) {
     *passedOver = false;
-    int fd = openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    int fd = openat(Fd(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+      if (openError != nullptr) *openError = errno;
+      return nullptr;
+    }
     WalkStep step;
     step.parent = &step_;
-    step.parentFd = fd_;
+    step.depth = step_.depth + 1;
     step.name = name;
     SubdirectoryKind kind = MayEnterOpened(fd, start_, step_, step);
     if (kind != SubdirectoryKind::kEntered) {
@@ -218,7 +233,10 @@ class PosixSearch : public DirectorySearch {
     return false;
   }
 
-  int fd_;
+  // The folder's descriptor, opened again where the walk closed it; the
+  // listing follows it.
+  int Fd() const { return FolderDescriptor(start_, step_); }
+
   Listing listing_;  // NextName's reading, and ReadSubdirectories' before it
   std::string namePattern_;  // the pattern's last component
   locale_t matchLocale_;
@@ -226,6 +244,7 @@ class PosixSearch : public DirectorySearch {
   WalkStep step_;    // this folder on the walk's path; its parent's outlives it
   uint64_t readings_ = 0;         // the walk's count, where this is its start
   FileSystemFacts fileSystem_;    // the walk's, where this is its start
+  HeldFolders openFolders_;       // the walk's, where this is its start
   mutable FoldingKnown foldsCase_ = FoldingKnown::kNotAsked;
   std::unique_ptr<DirectoryRenamer> renamer_;
   bool namesBegun_ = false;  // NextName has read from the search's own stream

@@ -397,7 +397,10 @@ class Win32Search : public DirectorySearch, public DirectoryRenamer {
   // folder under it (never by its short name) as one that a walk enters:
   // Wine gives a name that begins with a dot the hidden attribute in a
   // listing only, not on an open handle.
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+  // Every folder not entered counts as passed over here, one that could
+  // not be opened too: its lines fail as renames the system refuses.
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    *passedOver = true;
     std::wstring wide;
     WIN32_FIND_DATAW found;
     if (!ExactWideName(name, wide) || IsDotName(wide.c_str()) || !WindowsPathCanAddressName(ToUtf16(wide)) ||

@@ -158,8 +158,8 @@ class ListedSearch : public DirectorySearch {
     return search_.OpenSubdirectory(subdirectory, passedOver);
   }
   bool StillAtItsPath() override { return search_.StillAtItsPath(); }
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
-    return search_.EnterSubdirectory(name);
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    return search_.EnterSubdirectory(name, passedOver);
   }
   void NamesFromReport() override { search_.NamesFromReport(); }
 

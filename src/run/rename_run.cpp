@@ -38,6 +38,12 @@ struct Walk {
   bool lineBreaksShown = false;  // Platform::ReportsShowLineBreaks
   const NumberedEntries* numbered = nullptr;  // /N: the numbering of the directory at hand
   UnwrittenRenames unwritten{};  // the open folder's renames whose lines may not be written yet
+  // The path from the start of the folder at hand, with a separator at its
+  // end ("" for the start): one text for the whole walk, each folder's path
+  // a prefix of its subfolders', so that memory grows with the depth, not
+  // with the depth times the length of the path.
+  std::string path{};
+  std::string startShown{};  // the start in a line of its own: the pattern's directory part
 };
 
 // "." and "..". The bytes tell but in a double-byte code page, where a
@@ -158,23 +164,28 @@ void ReportFolderNotRead(Walk& walk, const std::string& folder) {
   ++walk.counters.foldersNotRead;
 }
 
+// The folder whose path from the start `walk.path` holds in its first
+// `folderLength` bytes, in a line of its own.
+std::string ShownFolder(const Walk& walk, size_t folderLength) {
+  return folderLength == 0 ? walk.startShown : walk.path.substr(0, folderLength - 1);
+}
+
 // One directory whole: with /S first each subdirectory that the walk
 // enters, then the directory's own entries, so that an entry is renamed only
 // after everything below it and every printed path is true when printed;
 // where another program moves a folder meanwhile, a warning after the
 // folder's lines says so.
 // The subdirectories are read before anything here is renamed, so the walk
-// never enters a directory that this run made or renamed. `folder` is the
-// directory's path from the start with a separator at its end ("" for the
-// start); `shownFolder` names it in a line of its own. False when memory ran
-// out (the names collected, or the preview's record of its renames).
-bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, const std::string& shownFolder) {
+// never enters a directory that this run made or renamed. The directory's
+// path is the first `folderLength` bytes of `walk.path`. False when memory
+// ran out (the names collected, or the preview's record of its renames).
+bool WalkFolder(Walk& walk, DirectorySearch& search, size_t folderLength) {
   // The preview answers from the directory's own listing where it can.
   if (walk.options.listOnly) search.KeepListedNames();
   if (walk.options.subdirectories) {
     std::vector<Subdirectory> subdirectories;
     if (!search.ReadSubdirectories(subdirectories)) {
-      ReportFolderNotRead(walk, shownFolder);
+      ReportFolderNotRead(walk, ShownFolder(walk, folderLength));
       return true;
     }
     if (walk.options.numbersEntries) {
@@ -191,19 +202,23 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
     }
     size_t visit = 0;
     for (; visit < subdirectories.size() && !walk.platform.StopRequested() && !walk.out.lost; ++visit) {
-      std::string path = folder + subdirectories[visit].name;
+      walk.path.resize(folderLength);
+      walk.path.append(subdirectories[visit].name);
       bool passedOver = false;
       std::unique_ptr<DirectorySearch> subdirectory = search.OpenSubdirectory(subdirectories[visit], &passedOver);
       if (subdirectory == nullptr) {
-        if (!passedOver) ReportFolderNotRead(walk, path);
+        if (!passedOver) ReportFolderNotRead(walk, walk.path);
       } else if (!subdirectory->StillAtItsPath()) {
         continue;  // moved away before its turn: no longer in the tree
-      } else if (!WalkFolder(walk, *subdirectory, path + walk.platform.ShownSeparator(), path)) {
-        return false;
+      } else {
+        walk.path.push_back(walk.platform.ShownSeparator());
+        if (!WalkFolder(walk, *subdirectory, walk.path.size())) return false;
       }
     }
+    walk.path.resize(folderLength);
     walk.notReached += static_cast<int>(subdirectories.size() - visit);
   }
+  const std::string& folder = walk.path;
   NameList list;
   std::unique_ptr<SortedName[]> sorted;
   const bool numbering = walk.options.numbersEntries;
@@ -260,7 +275,7 @@ bool WalkFolder(Walk& walk, DirectorySearch& search, const std::string& folder, 
   // The renames here are given back while their folder is open, if need be.
   if (!walk.unwritten.renames.empty()) SettleUnwritten(walk.unwritten, walk.out, &search.Renamer());
   if (!folder.empty() && !search.StillAtItsPath()) {
-    Print(walk.out, LineText(LineKind::kFolderMoved), {Text(shownFolder.c_str())});
+    Print(walk.out, LineText(LineKind::kFolderMoved), {Text(ShownFolder(walk, folderLength).c_str())});
   }
   return !walk.outOfMemory;
 }
@@ -294,7 +309,8 @@ RunOutcome WalkAndReport(Walk& walk) {
   Output& out = walk.out;
   ReserveUnwritten(walk.unwritten);
   std::unique_ptr<DirectorySearch> search = platform.OpenSearch(options.filePattern);
-  bool enoughMemory = search == nullptr || WalkFolder(walk, *search, "", DirectoryPart(walk, options.filePattern));
+  walk.startShown = DirectoryPart(walk, options.filePattern);
+  bool enoughMemory = search == nullptr || WalkFolder(walk, *search, 0);
   search.reset();
   if (out.lost) return Finish(walk, RunOutcome::kReportLost);
   if (!enoughMemory) {

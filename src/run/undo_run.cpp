@@ -86,7 +86,10 @@ struct Directories {
   bool anyOpen = false;
   std::string openFolder;
   std::vector<Level> chain;  // the start, then each folder entered from the one before
-  bool absent = false;       // foresee: a part of the open folder's path is no entry's name
+  // foresee: the open folder's path leads to no folder that the walk
+  // would enter: a part is no entry's name, or a folder could not be
+  // opened (no right to, no descriptor left), so that its lines do not fit.
+  bool absent = false;
   DirectoryRenamer* renamer = nullptr;  // of the open folder, or the foresight model over it
   std::unique_ptr<DirectoryRenamer> foreseeing;
   // The foreseen renames and the listing of each directory the check has
@@ -189,8 +192,9 @@ void Replay(Directories& directories, PendingMoves& pending, PredictedMoves& mov
 // the entry that bears its name after the foreseen renames of its parent.
 bool Enter(Directories& directories, const std::string& part) {
   Level& parent = directories.chain.back();
+  bool passedOver = false;
   if (!directories.foresee) {
-    std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(part.c_str());
+    std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(part.c_str(), &passedOver);
     if (below == nullptr) return false;
     Push(directories, part, std::string(), std::move(below));
     return true;
@@ -206,8 +210,12 @@ bool Enter(Directories& directories, const std::string& part) {
     directories.absent = true;
     return false;
   }
-  std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(onDisk.c_str());
-  if (below == nullptr) return false;
+  std::unique_ptr<DirectorySearch> below = parent.search->EnterSubdirectory(onDisk.c_str(), &passedOver);
+  if (below == nullptr) {
+    // One that the walk does not enter fails as a rename the system refuses.
+    directories.absent = !passedOver;
+    return false;
+  }
   std::string key;
   parent.search->NameKey(onDisk.c_str(), key);
   std::string identity = parent.identity;

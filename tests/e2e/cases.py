@@ -69,7 +69,7 @@ class Case:
                  locale="C.UTF-8", unordered=False, terminal=False, windows=SAME, posix=SAME,
                  check=None, unprivileged=False, fault=None, reader=None, ignored_signals=(),
                  preview=False, interrupt_when=None, prepare=None, cleanup=None, held_open=None,
-                 round_trip=None, address_space=None):
+                 round_trip=None, address_space=None, descriptors=None):
         self.name, self.args, self.files = name, args, files or {}
         self.expect = Expect(stdout, status, tree)
         self.cwd, self.locale = cwd, locale
@@ -109,6 +109,9 @@ class Case:
         # The most address space (bytes) the program may take, so that a
         # case can make its memory run out.
         self.address_space = address_space
+        # The most descriptors the program may open (soft and hard limit,
+        # as `ulimit -n` sets them).
+        self.descriptors = descriptors
 
     def for_platform(self, platform):
         own = self.windows if platform == "windows" else self.posix

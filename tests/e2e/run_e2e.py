@@ -185,6 +185,8 @@ def signals_for(case):
             signal.signal(number, signal.SIG_IGN)
         if case.address_space is not None:
             resource.setrlimit(resource.RLIMIT_AS, (case.address_space, case.address_space))
+        if case.descriptors is not None:
+            resource.setrlimit(resource.RLIMIT_NOFILE, (case.descriptors, case.descriptors))
     return set_up
 
 

@@ -13,6 +13,7 @@ windows_subdir_cases.py.
 
 import os
 import subprocess
+import sys
 
 from cases import BANNER, Case, Dir, Link, summary
 
@@ -34,6 +35,22 @@ def nested(depth, leaf):
 
 DEEP = 45  # 45 levels of 101 bytes: a path of over 4,500 bytes, beyond PATH_MAX
 DEEP_PATH = b"/".join([b"d" * 100] * DEEP) + b"/"
+
+# 3,000 folders "d" in a chain, each holding "f" (or "g"): far more folders
+# than the process may open at once under a limit of 256 descriptors.
+VERY_DEEP = 3000
+DESCRIPTORS = 256
+
+
+def chain(depth, name):
+    tree = {name: "f"}
+    for _ in range(depth):
+        tree = {name: "f", "d": Dir(tree)}
+    return tree
+
+
+sys.setrecursionlimit(max(sys.getrecursionlimit(), 3 * VERY_DEEP))
+LATIN1_NAME = os.fsdecode(b"r\xe9sum\xe9.") + "%s"
 
 
 def mount_tmpfs(runner, root):
@@ -149,6 +166,20 @@ CASES = [
     walk("a tree deeper than PATH_MAX", ["/R", "a", "b", "a*"],
          BANNER + DEEP_PATH + b"a1 -> " + DEEP_PATH + b"b1\n" + summary(1, 0, 0),
          nested(DEEP, {"a1": "deep"}), nested(DEEP, {"b1": "deep"})),
+    walk("a chain of 3,000 folders under a limit of 256 descriptors is walked whole", ["/R", "f", "g", "f"],
+         BANNER + b"".join(b"d/" * k + b"f -> " + b"d/" * k + b"g\n" for k in range(VERY_DEEP, -1, -1))
+         + summary(VERY_DEEP + 1, 0, 0),
+         chain(VERY_DEEP, "f"), chain(VERY_DEEP, "g"), descriptors=DESCRIPTORS),
+] + [
+    # A name that is not UTF-8 leaves errno set by the pattern's match, which
+    # must not read as a failed reading of its folder.
+    walk("a folder holding a Latin-1 name is read whole under " + locale, ["/C", ".lower", "*.DOC"],
+         BANNER + b"old/docs/letter.DOC -> old/docs/letter.doc\n"
+         b"old/docs/r\xe9sum\xe9.DOC -> old/docs/r\xe9sum\xe9.doc\n" + summary(2, 0, 0),
+         {"old": Dir({"docs": Dir({"letter.DOC": "l", LATIN1_NAME % "DOC": "r"})})},
+         {"old": Dir({"docs": Dir({"letter.doc": "l", LATIN1_NAME % "doc": "r"})})}, locale=locale, preview=True)
+    for locale in ("C", "C.UTF-8")
+] + [
 
     # Without /S too, the names of a directory come in byte order, so a
     # chain's outcome no longer depends on the file system's order.

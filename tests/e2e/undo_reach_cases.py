@@ -17,6 +17,7 @@ import time
 
 from cases import BANNER, Case, Dir, Link, RoundTrip, summary
 
+from subdir_cases import DESCRIPTORS, VERY_DEEP, chain
 from undo_cases import REPORT, report, undo_case
 
 LINE_BREAK = b"Error: The name holds a line break, which a report cannot show.\n"
@@ -192,6 +193,21 @@ CASES += [
     Case("undo round trip: a /S tree of 1,000 levels, far beyond PATH_MAX", None, None,
          files={"work": Dir(deep_tree(1000, {"a_leaf": "leaf"}))}, cwd="work",
          round_trip=RoundTrip([["/S", "/R", "a", "b", "*"]]), windows=None),
+    # The report of a walk of the whole chain, each line's folder reached
+    # with no more descriptors than the limit allows.
+    undo_case("a chain of 3,000 folders under a limit of 256 descriptors is undone whole",
+              report(*(b"d/" * k + b"f -> " + b"d/" * k + b"g" for k in range(VERY_DEEP, -1, -1)))
+              + summary(VERY_DEEP + 1, 0, 0), chain(VERY_DEEP, "g"),
+              b"".join(b"d/" * k + b"g -> " + b"d/" * k + b"f\n" for k in range(VERY_DEEP + 1))
+              + summary(VERY_DEEP + 1, 0, 0),
+              tree=chain(VERY_DEEP, "f"), descriptors=DESCRIPTORS, preview=True, windows=None),
+    # Its line is one that the undo cannot carry out, so none is.
+    Case("undo: a folder that cannot be opened makes its lines not fit: nothing is renamed", ["/U", REPORT],
+         BANNER + b"Error: Unable to rename locked/c2 to locked/a2\n"
+         b"Error: 1 line of ../r.txt does not fit the entries here; nothing was renamed.\n",
+         files={"r.txt": report(b"a1 -> c1", b"locked/a2 -> locked/c2") + summary(2, 0, 0),
+                "work": Dir({"c1": "1", "locked": Dir({"c2": "2"}, mode=0o000)}, mode=0o777)},
+         cwd="work", unprivileged=True, preview=True, windows=None),
 ]
 
 

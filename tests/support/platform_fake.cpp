@@ -162,9 +162,11 @@ class FakeSearch : public DirectorySearch, public DirectoryRenamer {
     return true;
   }
 
-  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name) override {
+  std::unique_ptr<DirectorySearch> EnterSubdirectory(const char* name, bool* passedOver) override {
+    *passedOver = true;
     for (FakeDirectory& subdirectory : directory_.subdirectories) {
       if (subdirectory.name != name) continue;
+      *passedOver = false;
       if (subdirectory.unreadable) return nullptr;
       return std::unique_ptr<DirectorySearch>(new FakeSearch(platform_, subdirectory, pattern_.c_str(), this));
     }
