@@ -1,6 +1,7 @@
 #include "rewrite/regex_replace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "rewrite/char_model.h"
 
@@ -16,6 +17,35 @@ size_t Utf8CharLength(std::string_view text, size_t at) {
   text.copy(bytes, std::min<size_t>(4, text.size() - at), at);
   return std::max<size_t>(1, CharLength(kUtf8, bytes));
 }
+
+// The outcome of a replacement, written into a string that keeps its bytes
+// from name to name: `used` of them are the outcome so far, the rest room to
+// write in, so that appending is a copy without a reallocation or a check of
+// the string's own.
+struct OutcomeBytes {
+  std::string& bytes;
+  size_t limit;
+  size_t used = 0;
+
+  // False, writing nothing, when the outcome would grow beyond the limit.
+  bool Append(const char* from, size_t count) {
+    if (count > limit - used) return false;
+    if (count > bytes.size() - used) bytes.resize(std::max(2 * bytes.size(), used + count));
+    if (count > 0) std::memcpy(&bytes[used], from, count);
+    used += count;
+    return true;
+  }
+
+  bool Finish() {
+    bytes.resize(used);
+    return true;
+  }
+
+  bool GiveUp() {
+    bytes.resize(used);
+    return false;
+  }
+};
 
 }  // namespace
 
@@ -62,10 +92,14 @@ bool PatternMatchesSingleBytes(std::string_view pattern) {
 
 bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexText& text, size_t limit,
                      std::string& result) {
-  result.clear();
-  // Only the groups that the text inserts are asked for: with none, the
-  // engine need not find any.
-  const int groups = std::max(0, std::min(text.highestGroup, regex.GroupCount()));
+  // A group that spans the whole match is inserted from the match itself;
+  // the engine is asked only for the groups beyond those, none when the text
+  // inserts no other.
+  const int whole = regex.WholeMatchGroups();
+  int groups = 0;
+  for (const RegexTextPiece& piece : text.pieces) groups = std::max(groups, piece.group > whole ? piece.group : 0);
+  result.resize(result.capacity());  // room to write in, without an allocation
+  OutcomeBytes outcome{result, limit};
   TextSpan spans[kMaxRegexGroups + 1];
   size_t scan = 0;
   bool matchedBefore = false;
@@ -77,23 +111,23 @@ bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexTex
       // character, or end at the end of the name.
       if (match.begin == source.size()) break;
       size_t step = Utf8CharLength(source, match.begin);
-      result.append(source, scan, match.begin + step - scan);
+      if (!outcome.Append(source.data() + scan, match.begin + step - scan)) return outcome.GiveUp();
       scan = match.begin + step;
       continue;
     }
-    result.append(source, scan, match.begin - scan);
+    if (!outcome.Append(source.data() + scan, match.begin - scan)) return outcome.GiveUp();
     for (const RegexTextPiece& piece : text.pieces) {
-      result += piece.bytes;
-      if (piece.group >= 0 && piece.group <= groups && spans[piece.group].matched) {
-        const TextSpan& span = spans[piece.group];
-        result.append(source, span.begin, span.end - span.begin);
+      if (!outcome.Append(piece.bytes.data(), piece.bytes.size())) return outcome.GiveUp();
+      if (piece.group < 0) continue;
+      const TextSpan& span = spans[piece.group > whole ? piece.group : 0];
+      if (span.matched && !outcome.Append(source.data() + span.begin, span.end - span.begin)) {
+        return outcome.GiveUp();
       }
     }
-    if (result.size() > limit) return false;
     scan = match.end;
     lastEnd = match.end;
     matchedBefore = true;
   }
-  if (scan < source.size()) result.append(source, scan, std::string_view::npos);
-  return result.size() <= limit;
+  if (scan < source.size() && !outcome.Append(source.data() + scan, source.size() - scan)) return outcome.GiveUp();
+  return outcome.Finish();
 }
