@@ -18,33 +18,56 @@ size_t Utf8CharLength(std::string_view text, size_t at) {
   return std::max<size_t>(1, CharLength(kUtf8, bytes));
 }
 
-// The outcome of a replacement, written into a string that keeps its bytes
-// from name to name: `used` of them are the outcome so far, the rest room to
-// write in, so that appending is a copy without a reallocation or a check of
-// the string's own.
-struct OutcomeBytes {
-  std::string& bytes;
-  size_t limit;
-  size_t used = 0;
+// The outcome of a replacement, written straight into the bytes of a
+// string that is kept from name to name: the bytes it already holds are
+// room to write in, and it grows only when an outcome needs more.
+class OutcomeBytes {
+ public:
+  OutcomeBytes(std::string& bytes, size_t limit) : bytes_(bytes), limit_(limit) {
+    bytes_.resize(bytes_.capacity());
+    Room(0);
+  }
 
   // False, writing nothing, when the outcome would grow beyond the limit.
   bool Append(const char* from, size_t count) {
-    if (count > limit - used) return false;
-    if (count > bytes.size() - used) bytes.resize(std::max(2 * bytes.size(), used + count));
-    if (count > 0) std::memcpy(&bytes[used], from, count);
-    used += count;
+    if (count > static_cast<size_t>(stop_ - at_) && !Grow(count)) return false;
+    // Most pieces are a byte or two: copied here rather than by a call.
+    if (count <= 2) {
+      if (count > 0) at_[0] = from[0];
+      if (count > 1) at_[1] = from[1];
+    } else {
+      std::memcpy(at_, from, count);
+    }
+    at_ += count;
     return true;
   }
 
-  bool Finish() {
-    bytes.resize(used);
+  // The outcome alone in the string; `fits` as it is.
+  bool End(bool fits) {
+    bytes_.resize(static_cast<size_t>(at_ - &bytes_[0]));
+    return fits;
+  }
+
+ private:
+  // Writing goes on at `used`, up to the limit or the end of the string's
+  // bytes, whichever comes first.
+  void Room(size_t used) {
+    at_ = &bytes_[0] + used;
+    stop_ = &bytes_[0] + std::min(limit_, bytes_.size());
+  }
+
+  bool Grow(size_t count) {
+    const size_t used = static_cast<size_t>(at_ - &bytes_[0]);
+    if (count > limit_ - used) return false;
+    bytes_.resize(std::max(2 * bytes_.size(), used + count));
+    Room(used);
     return true;
   }
 
-  bool GiveUp() {
-    bytes.resize(used);
-    return false;
-  }
+  std::string& bytes_;
+  size_t limit_;
+  char* at_ = nullptr;
+  char* stop_ = nullptr;
 };
 
 }  // namespace
@@ -98,8 +121,8 @@ bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexTex
   const int whole = regex.WholeMatchGroups();
   int groups = 0;
   for (const RegexTextPiece& piece : text.pieces) groups = std::max(groups, piece.group > whole ? piece.group : 0);
-  result.resize(result.capacity());  // room to write in, without an allocation
-  OutcomeBytes outcome{result, limit};
+  OutcomeBytes outcome(result, limit);
+  const char* bytes = source.data();
   TextSpan spans[kMaxRegexGroups + 1];
   size_t scan = 0;
   bool matchedBefore = false;
@@ -111,23 +134,21 @@ bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexTex
       // character, or end at the end of the name.
       if (match.begin == source.size()) break;
       size_t step = Utf8CharLength(source, match.begin);
-      if (!outcome.Append(source.data() + scan, match.begin + step - scan)) return outcome.GiveUp();
+      if (!outcome.Append(bytes + scan, match.begin + step - scan)) return outcome.End(false);
       scan = match.begin + step;
       continue;
     }
-    if (!outcome.Append(source.data() + scan, match.begin - scan)) return outcome.GiveUp();
+    if (!outcome.Append(bytes + scan, match.begin - scan)) return outcome.End(false);
     for (const RegexTextPiece& piece : text.pieces) {
-      if (!outcome.Append(piece.bytes.data(), piece.bytes.size())) return outcome.GiveUp();
+      if (!outcome.Append(piece.bytes.data(), piece.bytes.size())) return outcome.End(false);
       if (piece.group < 0) continue;
       const TextSpan& span = spans[piece.group > whole ? piece.group : 0];
-      if (span.matched && !outcome.Append(source.data() + span.begin, span.end - span.begin)) {
-        return outcome.GiveUp();
-      }
+      if (span.matched && !outcome.Append(bytes + span.begin, span.end - span.begin)) return outcome.End(false);
     }
     scan = match.end;
     lastEnd = match.end;
     matchedBefore = true;
   }
-  if (scan < source.size() && !outcome.Append(source.data() + scan, source.size() - scan)) return outcome.GiveUp();
-  return outcome.Finish();
+  if (scan < source.size() && !outcome.Append(bytes + scan, source.size() - scan)) return outcome.End(false);
+  return outcome.End(true);
 }
