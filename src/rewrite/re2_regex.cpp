@@ -4,6 +4,8 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
+
 namespace {
 
 re2::StringPiece PieceOf(std::string_view text) { return re2::StringPiece(text.data(), text.size()); }
@@ -17,14 +19,17 @@ void SetSpan(std::string_view text, const re2::StringPiece& piece, TextSpan& spa
 }
 
 // How many groups, from group 1 on, are parentheses around the whole of
-// `pattern`, one inside the other. A pattern that begins with ( and ends
-// with ) is such a group when the text between them compiles alone with one
-// group fewer: the ( cannot then begin (? (a lone ? does not compile), and
-// every parenthesis between them is paired within that text, so the last )
-// closes the first (.
+// `pattern` (which compiles), one inside the other. A pattern that begins
+// with ( and ends with ) is such a group when the text between them
+// compiles alone with one group fewer: that text cannot begin with ? (a
+// lone ? does not compile), so the ( opens a group; its parentheses are
+// paired within it and it leaves no \Q open (which would have taken the
+// last ) as a literal, and the pattern would not compile), so the last )
+// closes the first (. The text inserts \1 to \9 at most: no deeper look.
 int CountWholeMatchGroups(std::string_view pattern, const RE2::Options& options, int groups) {
+  const int deepest = std::min(groups, kMaxRegexGroups);
   int whole = 0;
-  while (whole < groups && pattern.size() >= 2 && pattern.front() == '(' && pattern.back() == ')') {
+  while (whole < deepest && pattern.size() >= 2 && pattern.front() == '(' && pattern.back() == ')') {
     std::string_view inside = pattern.substr(1, pattern.size() - 2);
     RE2 alone(PieceOf(inside), options);
     if (!alone.ok() || alone.NumberOfCapturingGroups() != groups - whole - 1) break;

@@ -88,7 +88,9 @@ TEST(Regex, TellsTheGroupsAroundTheWholeExpression) {
   for (const Case& c : {Case{"([0-9]+)", 1}, Case{"((a))", 2}, Case{"((a)b)", 1}, Case{"()", 1},
                         Case{"(a\\))", 1}, Case{"([)])", 1}, Case{"(\\Q)\\E)", 1}, Case{"(a)|b()", 0},
                         Case{"(a)(b)", 0}, Case{"(a)|(b)", 0}, Case{"(?:a)", 0},
-                        Case{"(a)+", 0}, Case{"a", 0}, Case{"\\(a\\)", 0}}) {
+                        Case{"(a)+", 0}, Case{"a", 0}, Case{"\\(a\\)", 0},
+                        // The text names \1 to \9 at most.
+                        Case{"((((((((((a))))))))))", 9}}) {
     std::string reason;
     std::unique_ptr<Regex> regex = CompileRegex(c.pattern, reason);
     ASSERT_NE(regex, nullptr) << c.pattern << ": " << reason;
