@@ -116,14 +116,15 @@ bool PatternMatchesSingleBytes(std::string_view pattern) {
 bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexText& text, size_t limit,
                      std::string& result) {
   // A group that spans the whole match is inserted from the match itself;
-  // the engine is asked only for the groups beyond those, none when the text
-  // inserts no other.
+  // the engine is asked only for the groups beyond those that the text
+  // inserts and the expression has, none when there are no such groups.
   const int whole = regex.WholeMatchGroups();
   int groups = 0;
   for (const RegexTextPiece& piece : text.pieces) groups = std::max(groups, piece.group > whole ? piece.group : 0);
+  groups = std::min(groups, regex.GroupCount());
   OutcomeBytes outcome(result, limit);
   const char* bytes = source.data();
-  TextSpan spans[kMaxRegexGroups + 1];
+  TextSpan spans[kMaxRegexGroups + 1];  // a group not asked for stays unmatched
   size_t scan = 0;
   bool matchedBefore = false;
   size_t lastEnd = 0;
