@@ -27,6 +27,11 @@ class Regex {
   // The capturing groups of the expression.
   virtual int GroupCount() const = 0;
 
+  // How many groups, from group 1 on, always span the whole match, as the
+  // group of `(...)` written around the whole expression does: such a group
+  // needs no search of its own, the whole match gives it.
+  virtual int WholeMatchGroups() const = 0;
+
   // The leftmost match in `text` that begins at or after `from` (the text
   // before it still counts for ^ and \b), into spans[0], and its groups 1 to
   // `groups` into spans[1...]; false when there is none.

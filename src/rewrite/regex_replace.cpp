@@ -1,6 +1,7 @@
 #include "rewrite/regex_replace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "rewrite/char_model.h"
 
@@ -16,6 +17,58 @@ size_t Utf8CharLength(std::string_view text, size_t at) {
   text.copy(bytes, std::min<size_t>(4, text.size() - at), at);
   return std::max<size_t>(1, CharLength(kUtf8, bytes));
 }
+
+// The outcome of a replacement, written straight into the bytes of a
+// string that is kept from name to name: the bytes it already holds are
+// room to write in, and it grows only when an outcome needs more.
+class OutcomeBytes {
+ public:
+  OutcomeBytes(std::string& bytes, size_t limit) : bytes_(bytes), limit_(limit) {
+    bytes_.resize(bytes_.capacity());
+    Room(0);
+  }
+
+  // False, writing nothing, when the outcome would grow beyond the limit.
+  bool Append(const char* from, size_t count) {
+    if (count > static_cast<size_t>(stop_ - at_) && !Grow(count)) return false;
+    // Most pieces are a byte or two: copied here rather than by a call.
+    if (count <= 2) {
+      if (count > 0) at_[0] = from[0];
+      if (count > 1) at_[1] = from[1];
+    } else {
+      std::memcpy(at_, from, count);
+    }
+    at_ += count;
+    return true;
+  }
+
+  // The outcome alone in the string; `fits` as it is.
+  bool End(bool fits) {
+    bytes_.resize(static_cast<size_t>(at_ - &bytes_[0]));
+    return fits;
+  }
+
+ private:
+  // Writing goes on at `used`, up to the limit or the end of the string's
+  // bytes, whichever comes first.
+  void Room(size_t used) {
+    at_ = &bytes_[0] + used;
+    stop_ = &bytes_[0] + std::min(limit_, bytes_.size());
+  }
+
+  bool Grow(size_t count) {
+    const size_t used = static_cast<size_t>(at_ - &bytes_[0]);
+    if (count > limit_ - used) return false;
+    bytes_.resize(std::max(2 * bytes_.size(), used + count));
+    Room(used);
+    return true;
+  }
+
+  std::string& bytes_;
+  size_t limit_;
+  char* at_ = nullptr;
+  char* stop_ = nullptr;
+};
 
 }  // namespace
 
@@ -62,11 +115,16 @@ bool PatternMatchesSingleBytes(std::string_view pattern) {
 
 bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexText& text, size_t limit,
                      std::string& result) {
-  result.clear();
-  // Only the groups that the text inserts are asked for: with none, the
-  // engine need not find any.
-  const int groups = std::max(0, std::min(text.highestGroup, regex.GroupCount()));
-  TextSpan spans[kMaxRegexGroups + 1];
+  // A group that spans the whole match is inserted from the match itself;
+  // the engine is asked only for the groups beyond those that the text
+  // inserts and the expression has, none when there are no such groups.
+  const int whole = regex.WholeMatchGroups();
+  int groups = 0;
+  for (const RegexTextPiece& piece : text.pieces) groups = std::max(groups, piece.group > whole ? piece.group : 0);
+  groups = std::min(groups, regex.GroupCount());
+  OutcomeBytes outcome(result, limit);
+  const char* bytes = source.data();
+  TextSpan spans[kMaxRegexGroups + 1];  // a group not asked for stays unmatched
   size_t scan = 0;
   bool matchedBefore = false;
   size_t lastEnd = 0;
@@ -77,23 +135,21 @@ bool RegexReplaceAll(std::string_view source, const Regex& regex, const RegexTex
       // character, or end at the end of the name.
       if (match.begin == source.size()) break;
       size_t step = Utf8CharLength(source, match.begin);
-      result.append(source, scan, match.begin + step - scan);
+      if (!outcome.Append(bytes + scan, match.begin + step - scan)) return outcome.End(false);
       scan = match.begin + step;
       continue;
     }
-    result.append(source, scan, match.begin - scan);
+    if (!outcome.Append(bytes + scan, match.begin - scan)) return outcome.End(false);
     for (const RegexTextPiece& piece : text.pieces) {
-      result += piece.bytes;
-      if (piece.group >= 0 && piece.group <= groups && spans[piece.group].matched) {
-        const TextSpan& span = spans[piece.group];
-        result.append(source, span.begin, span.end - span.begin);
-      }
+      if (!outcome.Append(piece.bytes.data(), piece.bytes.size())) return outcome.End(false);
+      if (piece.group < 0) continue;
+      const TextSpan& span = spans[piece.group > whole ? piece.group : 0];
+      if (span.matched && !outcome.Append(bytes + span.begin, span.end - span.begin)) return outcome.End(false);
     }
-    if (result.size() > limit) return false;
     scan = match.end;
     lastEnd = match.end;
     matchedBefore = true;
   }
-  if (scan < source.size()) result.append(source, scan, std::string_view::npos);
-  return result.size() <= limit;
+  if (scan < source.size() && !outcome.Append(bytes + scan, source.size() - scan)) return outcome.End(false);
+  return outcome.End(true);
 }

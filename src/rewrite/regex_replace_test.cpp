@@ -45,6 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RegexCase{"ab", "(x)?b", "[\\1]", "a[]"},          // a group outside the match is empty
                     RegexCase{"ab", "(a)(b)", "\\2", "b"},
                     RegexCase{"ab", "c", "x", "ab"},
+                    // Parentheses around the whole expression: their group is the match.
+                    RegexCase{"a1b22", "([0-9]+)", "<\\1>", "a<1>b<22>"},
+                    RegexCase{"ab", "((a))", "\\2\\1\\0", "aaab"},
+                    RegexCase{"ab", "(x*)", "[\\1]", "[]a[]b[]"},
+                    RegexCase{"ab", "()", "<\\1>", "<>a<>b<>"},
+                    RegexCase{"a)b", "(a\\))", "[\\1]", "[a)]b"},
+                    // ( and ) at both ends that are not one group around it all.
+                    RegexCase{"ab", "(a)|b()", "[\\1]", "[a][]"},
+                    RegexCase{"ab", "(a)(b)", "\\1", "a"},
+                    RegexCase{"ab", "((a)b)", "\\2-\\1", "a-ab"},
+                    RegexCase{"ab", "(a)|(b)", "[\\1\\2]", "[a][b]"},
+                    RegexCase{"ab", "(?:a)|(b)", "[\\1]", "[][b]"},
                     // A byte of no well-formed character matches nothing, not even . or [^a]: kept.
                     RegexCase{"caf\xe9.txt", ".", "_", "___\xe9____"},
                     RegexCase{"caf\xe9", "[^a]+", "_", "_a_\xe9"},
@@ -64,6 +76,26 @@ TEST(RegexReplace, StopsOnceTheOutcomeOutgrowsItsLimit) {
   EXPECT_FALSE(RegexReplaceAll("abc", *regex, text, 32, result));
   EXPECT_FALSE(RegexReplaceAll(std::string(1000, 'a'), *regex, text, 100, result));
   EXPECT_LE(result.size(), 110u);  // given up at once, not at the end
+}
+
+// The groups that need no search of their own: those that always span the
+// whole match.
+TEST(Regex, TellsTheGroupsAroundTheWholeExpression) {
+  struct Case {
+    const char* pattern;
+    int whole;
+  };
+  for (const Case& c : {Case{"([0-9]+)", 1}, Case{"((a))", 2}, Case{"((a)b)", 1}, Case{"()", 1},
+                        Case{"(a\\))", 1}, Case{"([)])", 1}, Case{"(\\Q)\\E)", 1}, Case{"(a)|b()", 0},
+                        Case{"(a)(b)", 0}, Case{"(a)|(b)", 0}, Case{"(?:a)", 0},
+                        Case{"(a)+", 0}, Case{"a", 0}, Case{"\\(a\\)", 0},
+                        // The text names \1 to \9 at most.
+                        Case{"((((((((((a))))))))))", 9}}) {
+    std::string reason;
+    std::unique_ptr<Regex> regex = CompileRegex(c.pattern, reason);
+    ASSERT_NE(regex, nullptr) << c.pattern << ": " << reason;
+    EXPECT_EQ(regex->WholeMatchGroups(), c.whole) << c.pattern;
+  }
 }
 
 TEST(RegexText, ReadsGroupsAndBackslashes) {
