@@ -747,6 +747,19 @@ bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& r
   return true;
 }
 
+size_t FolderLengthAt(const char* line, size_t arrow, const ReportRules& rules) {
+  if (rules.bytewise) {  // no separator byte is inside a character: the last one ends the folder
+    size_t at = arrow;
+    while (at > 0 && !rules.separators[static_cast<unsigned char>(line[at - 1])]) --at;
+    return at;
+  }
+  size_t folderLength = 0;
+  for (size_t at = NextSeparator(line, arrow, 0, rules); at < arrow; at = NextSeparator(line, arrow, at + 1, rules)) {
+    folderLength = at + 1;
+  }
+  return folderLength;
+}
+
 void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits) {
   splits.clear();
   LineSplit split;
