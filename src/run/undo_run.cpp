@@ -66,13 +66,12 @@ struct Level {
 // each the line's new name, listed and touched by no earlier rename, to its
 // old name, neither listed nor taken by an earlier rename. They are put in
 // the store, in the order foreseen, the first time a question needs the
-// store (Replay); till then the set of the old names' marks (32 bits of
-// their key hashes, which place them too, so that the set grows from the
-// marks alone) tells that no earlier one went to a line's old name. A mark
-// found there may be another name's: the store is then made and asked.
+// store (Replay); till then the set of the old names' key hashes tells
+// that no earlier one went to a line's old name. A hash found there may be
+// another name's: the store is then made and asked.
 struct PendingMoves {
   std::vector<uint32_t> lines;
-  std::vector<uint32_t> oldMarks;  // open addressing, 0 empty
+  std::vector<uint64_t> oldHashes;  // open addressing, 0 empty
   size_t count = 0;
   bool replayed = false;  // the store holds every move from here on
 };
@@ -153,34 +152,30 @@ void Push(Directories& directories, std::string part, std::string identity, std:
   directories.chain.push_back(std::move(level));
 }
 
-uint32_t PendingMark(uint64_t hash) {
-  uint32_t mark = static_cast<uint32_t>(hash ^ (hash >> 32));
-  return mark == 0 ? 1 : mark;
-}
-
-size_t PendingSlot(const PendingMoves& pending, uint32_t mark) {
-  size_t mask = pending.oldMarks.size() - 1;
-  size_t slot = mark & mask;
-  while (pending.oldMarks[slot] != 0 && pending.oldMarks[slot] != mark) slot = (slot + 1) & mask;
+uint64_t PendingSlot(const PendingMoves& pending, uint64_t hash) {
+  size_t mask = pending.oldHashes.size() - 1;
+  size_t slot = static_cast<size_t>(hash) & mask;
+  while (pending.oldHashes[slot] != 0 && pending.oldHashes[slot] != hash) slot = (slot + 1) & mask;
   return slot;
 }
 
 bool PendingMayHold(const PendingMoves& pending, uint64_t hash) {
-  return !pending.oldMarks.empty() && pending.oldMarks[PendingSlot(pending, PendingMark(hash))] != 0;
+  hash = hash == 0 ? 1 : hash;
+  return !pending.oldHashes.empty() && pending.oldHashes[PendingSlot(pending, hash)] != 0;
 }
 
 // Adds the line's move; the set stays under seven tenths full.
 void AddPending(PendingMoves& pending, uint32_t line, uint64_t hash) {
-  uint32_t mark = PendingMark(hash);
-  if ((pending.count + 1) * 10 > pending.oldMarks.size() * 7) {
-    std::vector<uint32_t> old;
-    old.swap(pending.oldMarks);
-    pending.oldMarks.assign(old.empty() ? 1024 : old.size() * 2, 0);
-    for (uint32_t held : old) {
-      if (held != 0) pending.oldMarks[PendingSlot(pending, held)] = held;
+  hash = hash == 0 ? 1 : hash;
+  if ((pending.count + 1) * 10 > pending.oldHashes.size() * 7) {
+    std::vector<uint64_t> old;
+    old.swap(pending.oldHashes);
+    pending.oldHashes.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    for (uint64_t held : old) {
+      if (held != 0) pending.oldHashes[PendingSlot(pending, held)] = held;
     }
   }
-  pending.oldMarks[PendingSlot(pending, mark)] = mark;
+  pending.oldHashes[PendingSlot(pending, hash)] = hash;
   ++pending.count;
   pending.lines.push_back(line);
 }
@@ -208,7 +203,7 @@ void Replay(Directories& directories, PendingMoves& pending, PredictedMoves& mov
     }
   }
   std::vector<uint32_t>().swap(pending.lines);
-  std::vector<uint32_t>().swap(pending.oldMarks);
+  std::vector<uint64_t>().swap(pending.oldHashes);
 }
 
 // Enters `part` from the deepest open folder. A check leads each part to
