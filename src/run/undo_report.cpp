@@ -286,6 +286,9 @@ struct ArrowSieve {
 };
 
 bool MayPart(ArrowSieve& sieve, const char* line, size_t length, size_t arrow, const ReportRules& rules) {
+  // Neither name can be longer than any where the arrow stands within a
+  // name's length of both ends of the line (most lines): no byte is looked at.
+  if (arrow < kNameBufferSize && length < arrow + RenameLineArrow().text.size() + kNameBufferSize) return true;
   for (; sieve.scanned < arrow; ++sieve.scanned) {
     if (rules.separators[static_cast<unsigned char>(line[sieve.scanned])]) sieve.afterSeparator = sieve.scanned + 1;
   }
