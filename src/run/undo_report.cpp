@@ -751,11 +751,8 @@ bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& r
 }
 
 size_t FolderLengthAt(const char* line, size_t arrow, const ReportRules& rules) {
-  if (rules.bytewise) {  // no separator byte is inside a character: the last one ends the folder
-    size_t at = arrow;
-    while (at > 0 && !rules.separators[static_cast<unsigned char>(line[at - 1])]) --at;
-    return at;
-  }
+  // The separators from the start, as PartSide finds them (on POSIX by the C
+  // library, a name at a time): the last one ends the folder.
   size_t folderLength = 0;
   for (size_t at = NextSeparator(line, arrow, 0, rules); at < arrow; at = NextSeparator(line, arrow, at + 1, rules)) {
     folderLength = at + 1;
