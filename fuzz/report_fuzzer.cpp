@@ -45,6 +45,8 @@ void CheckAnyText(const std::string& text, const ReportRules& rules) {
       Require(SplitAt(shown.data(), shown.size(), line.arrow, rules, split), "the named arrow parts the line", shown);
       Require(split.folder + split.oldName + std::string(RenameArrow()) + split.folder + split.newName == shown,
               "the parts give back the line", shown);
+      Require(FolderLengthAt(shown.data(), line.arrow, rules) == split.folder.size(),
+              "the folder told without a check is the checked one", shown);
     }
   }
 }

@@ -49,11 +49,12 @@ bool IsFixed(const char* form, const char* formEnd) {
 }
 
 // The forms as the reader meets them, line after line: where each first
-// line ends, and how long its fixed text before any field is, which most
-// lines differ from at once.
+// line ends, and how long its fixed text before any field and after the
+// last one is, which most lines differ from at once.
 struct FormShape {
   const char* end;
   size_t prefix;     // the fixed bytes before the first field
+  size_t suffix;     // the fixed bytes after the last field (0 without a field)
   size_t shortest;   // the length of the shortest line of the form
   bool fixed;        // no field: every line of the form is that long
 };
@@ -73,6 +74,11 @@ const FormShapes& Shapes() {
       shape.end = end;
       shape.prefix = static_cast<size_t>((field != nullptr ? static_cast<const char*>(field) : end) - text);
       shape.fixed = field == nullptr;
+      const char* lastField = nullptr;
+      for (const char* p = text; p + 1 < end; ++p) {
+        if (p[0] == '%') lastField = p++;
+      }
+      shape.suffix = lastField != nullptr ? static_cast<size_t>(end - (lastField + 2)) : 0;
       shape.shortest = 0;
       for (const char* p = text; p < end; ++p) {
         if (p[0] == '%' && p + 1 < end) ++p;  // a field: one byte or more
@@ -184,6 +190,9 @@ uint64_t FittingForms(const char* line, size_t length, uint32_t roles, bool firs
     const FormShape& shape = shapes.shapes[i];
     if (length < shape.shortest || (shape.fixed && length != shape.shortest)) continue;
     if (shape.prefix > 0 && std::memcmp(line, form.text, shape.prefix) != 0) continue;
+    if (shape.suffix > 0 && std::memcmp(line + length - shape.suffix, shape.end - shape.suffix, shape.suffix) != 0) {
+      continue;
+    }
     if (!FitsForm(form.text, shape.end, line, length)) continue;
     fitting |= FormSet{1} << i;
     if (firstOnly) break;

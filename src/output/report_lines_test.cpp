@@ -85,6 +85,38 @@ TEST(ReportLines, AFormIsFittedByItsFixedTextAndItsFieldsOnly) {
   }
 }
 
+// A line is read as the form whose fixed text at both ends and between its
+// fields it holds; one that holds all but a byte at its end or its start is
+// none of them.
+TEST(ReportLines, ALineIsReadByEveryFixedPartOfItsForm) {
+  struct Case {
+    std::string line;
+    const char* form;  // nullptr: a line of no form
+  } cases[] = {
+      {"a does not need to be renamed", "%s does not need to be renamed\n"},
+      {"a does not need to be renamed.", nullptr},
+      {"a does not need to be rename", nullptr},
+      {"a -> b does not need to be renamed", "%s does not need to be renamed\n"},
+      {"Error: Unable to rename a to b", "Error: Unable to rename %s to %s\n"},
+      {"Error: Unable to rename a to", nullptr},
+      {"Files renamed:      7", "Files renamed:      %d\n"},
+      {"Files renamed:      7 ", nullptr},
+      {"Interrupted: 3 entries were not handled and 0 folders were not reached.",
+       "Interrupted: %d entries were not handled and %d folders were not reached.\n"},
+      {"Interrupted: 3 entries were not handled and 0 folders were not reached", nullptr},
+      {"a -> b", "%s -> %s\n"},
+  };
+  for (const Case& c : cases) {
+    const LineForm* read = FormOfLine(c.line.data(), c.line.size(), kEveryRole);
+    if (c.form == nullptr) {
+      EXPECT_EQ(read, nullptr) << c.line << " read as " << read->text;
+    } else {
+      ASSERT_NE(read, nullptr) << c.line;
+      EXPECT_STREQ(read->text, c.form) << c.line;
+    }
+  }
+}
+
 TEST(ReportLines, TheBannerAndTheArrowComeFromTheirForms) {
   Output out;
   Print(out, LineText(LineKind::kBanner), {Text("1.01")});

@@ -286,6 +286,9 @@ struct ArrowSieve {
 };
 
 bool MayPart(ArrowSieve& sieve, const char* line, size_t length, size_t arrow, const ReportRules& rules) {
+  // Neither name can be longer than any where the arrow stands within a
+  // name's length of both ends of the line (most lines): no byte is looked at.
+  if (arrow < kNameBufferSize && length < arrow + RenameLineArrow().text.size() + kNameBufferSize) return true;
   for (; sieve.scanned < arrow; ++sieve.scanned) {
     if (rules.separators[static_cast<unsigned char>(line[sieve.scanned])]) sieve.afterSeparator = sieve.scanned + 1;
   }
@@ -745,6 +748,16 @@ bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& r
   size_t newStart = arrow + RenameLineArrow().text.size() + folderLength;
   split.newName.assign(line + newStart, length - newStart);
   return true;
+}
+
+size_t FolderLengthAt(const char* line, size_t arrow, const ReportRules& rules) {
+  // The separators from the start, as PartSide finds them (on POSIX by the C
+  // library, a name at a time): the last one ends the folder.
+  size_t folderLength = 0;
+  for (size_t at = NextSeparator(line, arrow, 0, rules); at < arrow; at = NextSeparator(line, arrow, at + 1, rules)) {
+    folderLength = at + 1;
+  }
+  return folderLength;
 }
 
 void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits) {

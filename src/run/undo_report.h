@@ -94,6 +94,12 @@ struct LineSplit {
 // program prints them.
 bool SplitAt(const char* line, size_t length, size_t arrow, const ReportRules& rules, LineSplit& split);
 
+// The length of the directory part, with its last separator, of a rename
+// line whose one reading (as ReadReports found it) parts it at the " -> "
+// at byte `arrow`: where the old name begins, and the new one that many
+// bytes after the arrow. The line is not checked again.
+size_t FolderLengthAt(const char* line, size_t arrow, const ReportRules& rules);
+
 // Every reading of `line`, in the order of its arrows.
 void SplitsOfLine(const char* line, size_t length, const ReportRules& rules, std::vector<LineSplit>& splits);
 

@@ -273,6 +273,42 @@ TEST(SplitsOfLine, EveryReadingInTheOrderOfItsArrows) {
   EXPECT_EQ(splits[1].folder, "");
 }
 
+// The folder of a line with one reading, told without checking the line
+// again, is the one that checking it gives.
+TEST(FolderLengthAt, TheFolderOfTheLinesOneReading) {
+  struct Case {
+    const char* what;
+    std::string line;
+    ReportRules rules;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"in the start", "a -> b", PosixRules(), ""},
+      {"two folders down", "x/y/a -> x/y/b", PosixRules(), "x/y/"},
+      {"an arrow in the old name, none parting it", "x/a -> b -> x/c -> d", PosixRules(), "x/"},
+      {"an arrow in the new name", "x/a -> x/b -> c", PosixRules(), "x/"},
+      {"the shown separator of Windows", "x\\y\\a -> x\\y\\b", WindowsRules(), "x\\y\\"},
+      {"code page 932: a second byte 0x5C ends no folder", "d\\\x95\x5C" "a -> d\\\x95\x5C" "b",
+       WindowsRules(kCodePage932), "d\\"},
+      {"code page 932: a name of one character", "\x95\x5C\\\x95\x5C -> \x95\x5C\\\x95\x5C" "b",
+       WindowsRules(kCodePage932), "\x95\x5C\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = kBanner + c.line + "\n" + kSummary;
+    std::vector<RenameLine> lines;
+    int stray = 0;
+    ASSERT_EQ(ReadReports(text, c.rules, lines, &stray), ReportReading::kRead);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_NE(lines[0].arrow, kSeveralSplits);
+    const char* line = text.data() + lines[0].start;
+    LineSplit split;
+    ASSERT_TRUE(SplitAt(line, lines[0].length, lines[0].arrow, c.rules, split));
+    EXPECT_EQ(split.folder, c.folder);
+    EXPECT_EQ(FolderLengthAt(line, lines[0].arrow, c.rules), c.folder.size());
+  }
+}
+
 TEST(TakeReportText, ByteOrderMarks) {
   std::u16string units;
   std::string bytes = "\xEF\xBB\xBFQuibrel";

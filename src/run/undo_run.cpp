@@ -76,6 +76,23 @@ struct PendingMoves {
   bool replayed = false;  // the store holds every move from here on
 };
 
+// One reading of a line: its folder, and its two bare names, each ended by
+// a NUL. A line with one reading is read in the report's own text (see
+// PartLines); one with several from copies of its readings.
+struct Reading {
+  const std::string* folder;
+  const char* oldName;
+  const char* newName;
+};
+
+Reading ReadingOfSplit(const LineSplit& split) { return {&split.folder, split.oldName.c_str(), split.newName.c_str()}; }
+
+// The names of a line with one reading, parted in place at `folderLength`.
+void NamesInPlace(const char* line, const RenameLine& text, size_t folderLength, Reading& reading) {
+  reading.oldName = line + folderLength;
+  reading.newName = line + text.arrow + RenameArrow().size() + folderLength;
+}
+
 struct Directories {
   const std::string& report;
   const std::vector<RenameLine>& lines;
@@ -171,15 +188,19 @@ void AddPending(PendingMoves& pending, uint32_t line, uint64_t hash) {
 void Replay(Directories& directories, PendingMoves& pending, PredictedMoves& moves, const DirectorySearch& search) {
   if (pending.replayed) return;
   pending.replayed = true;
-  LineSplit split;
   MoveName name;
   NameState state;
+  Reading reading{nullptr, nullptr, nullptr};
+  std::string newName;
   for (uint32_t line : pending.lines) {
+    // A pending line is one with one reading, parted in place.
     const RenameLine& text = directories.lines[line];
-    SplitAt(directories.report.data() + text.start, text.length, text.arrow, directories.rules, split);
-    KeyOfName(moves, search, split.oldName.c_str(), name);
+    const char* start = directories.report.data() + text.start;
+    NamesInPlace(start, text, FolderLengthAt(start, text.arrow, directories.rules), reading);
+    newName.assign(reading.newName);
+    KeyOfName(moves, search, reading.oldName, name);
     if (!LookUpName(moves, search, name, true, state) ||
-        !RecordMove(moves, search, split.newName.c_str(), split.newName, split.oldName.c_str(), name)) {
+        !RecordMove(moves, search, reading.newName, newName, reading.oldName, name)) {
       directories.outOfMemory = true;
       break;
     }
@@ -292,6 +313,8 @@ enum class Plan : uint8_t {
 };
 
 struct LinePlan {
+  // Of a line with one reading, its folder's length (PartLines); of one
+  // with several, the index of the reading the check chose.
   uint32_t split = 0;
   Plan plan = Plan::kNone;
   RenameOutcome foreseen = RenameOutcome::kFailed;
@@ -305,7 +328,7 @@ struct Undo {
   Platform& platform;
   Output& out;
   RunCounters counters;
-  LineSplit split;
+  std::string folder;  // the folder of the last line with one reading that was read
   std::vector<LineSplit> splits;
   std::vector<LinePlan> plans;  // by line
   int misfits = 0;
@@ -314,36 +337,59 @@ struct Undo {
   UnwrittenRenames& unwritten;  // the renames of the open folder whose lines may not be written yet
 };
 
-bool MayTouch(const Undo& undo, const LineSplit& split) {
-  return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName.c_str());
+bool MayTouch(const Undo& undo, const Reading& split) {
+  return !undo.target.narrowed || undo.platform.PatternMatchesName(undo.target.lastPart.c_str(), split.newName);
 }
 
-// The reading `index` of the line: `undo.split`, or one of `undo.splits`.
-const LineSplit& ReadingOf(Undo& undo, size_t line, uint32_t index) {
+// Parts each line with one reading once, in the report's text itself: a
+// NUL ends its old name (in place of the arrow's first byte) and its new
+// name (in place of its line end), and its plan keeps its folder's length.
+// The lines with several readings are left as they are, read whole.
+void PartLines(std::string& report, const std::vector<RenameLine>& lines, const ReportRules& rules,
+               std::vector<LinePlan>& plans) {
+  plans.assign(lines.size(), LinePlan());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const RenameLine& text = lines[i];
+    if (text.arrow == kSeveralSplits) continue;
+    char* start = &report[text.start];
+    plans[i].split = static_cast<uint32_t>(FolderLengthAt(start, text.arrow, rules));
+    start[text.arrow] = '\0';
+    start[text.length] = '\0';
+  }
+}
+
+// The reading `index` of the line: in the report's text for a line with
+// one reading, else one of `undo.splits`.
+Reading ReadingOf(Undo& undo, size_t line, uint32_t index) {
   const RenameLine& text = undo.lines[line];
   const char* start = undo.report.data() + text.start;
-  if (text.arrow != kSeveralSplits) {
-    SplitAt(start, text.length, text.arrow, undo.rules, undo.split);
-    return undo.split;
+  if (text.arrow == kSeveralSplits) {
+    SplitsOfLine(start, text.length, undo.rules, undo.splits);
+    return ReadingOfSplit(undo.splits[index]);
   }
-  SplitsOfLine(start, text.length, undo.rules, undo.splits);
-  return undo.splits[index];
+  size_t folderLength = undo.plans[line].split;
+  if (undo.folder.size() != folderLength || undo.folder.compare(0, folderLength, start, folderLength) != 0) {
+    undo.folder.assign(start, folderLength);
+  }
+  Reading reading{&undo.folder, nullptr, nullptr};
+  NamesInPlace(start, text, folderLength, reading);
+  return reading;
 }
 
 // How a reading stands against the entries as the renames foreseen so far
 // left them.
 enum class Fit { kFits, kUndone, kMisfit };
 
-Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** renamer) {
-  *renamer = ModelOf(directories, split.folder);
+Fit FitOf(Directories& directories, const Reading& split, DirectoryRenamer** renamer) {
+  *renamer = ModelOf(directories, *split.folder);
   // A folder that no entry's name leads to holds neither name; one that
   // the walk would not enter fails as any rename the system refuses.
   if (*renamer == nullptr) return directories.absent ? Fit::kMisfit : Fit::kFits;
-  bool newPresent = (*renamer)->EntryExists(split.newName.c_str());
-  bool oldPresent = (*renamer)->EntryExists(split.oldName.c_str());
+  bool newPresent = (*renamer)->EntryExists(split.newName);
+  bool oldPresent = (*renamer)->EntryExists(split.oldName);
   if (!newPresent) return oldPresent ? Fit::kUndone : Fit::kMisfit;
-  if (oldPresent ? !(*renamer)->NamesSameEntry(split.newName.c_str(), split.oldName.c_str())
-                 : (*renamer)->ShortNameTaken(split.oldName.c_str())) {
+  if (oldPresent ? !(*renamer)->NamesSameEntry(split.newName, split.oldName)
+                 : (*renamer)->ShortNameTaken(split.oldName)) {
     return Fit::kMisfit;
   }
   return Fit::kFits;
@@ -352,17 +398,17 @@ Fit FitOf(Directories& directories, const LineSplit& split, DirectoryRenamer** r
 // Foresees the rename of one reading that fits, or that does not fit (the
 // rename a misfit would try, so that it is shown as it would fail).
 // A foreseen rename marks both its names touched in the folder's listing.
-void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* renamer, const LineSplit& split,
+void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* renamer, const Reading& split,
                     LinePlan& plan) {
   RenameResult result;
-  if (renamer != nullptr) result = renamer->Rename(split.newName.c_str(), split.oldName.c_str());
+  if (renamer != nullptr) result = renamer->Rename(split.newName, split.oldName);
   if (result.kind == RenameOutcome::kNotForeseen) undo.outOfMemory = true;
   plan.foreseen = result.kind;
   if (result.kind == RenameOutcome::kDone && directories.openListing != nullptr) {
     const DirectorySearch& search = *directories.chain.back().search;
-    search.NameKey(split.newName.c_str(), directories.newKey);
+    search.NameKey(split.newName, directories.newKey);
     MarkTouched(*directories.openListing, directories.newKey);
-    search.NameKey(split.oldName.c_str(), directories.newKey);
+    search.NameKey(split.oldName, directories.newKey);
     MarkTouched(*directories.openListing, directories.newKey);
   }
 }
@@ -373,11 +419,11 @@ void ForeseeReading(Undo& undo, Directories& directories, DirectoryRenamer* rena
 // foreseen with one look-up of the moves, the one that finds the move's
 // slot. Each name is keyed once. False for any other line, which the model
 // answers in full.
-bool ForeseenFromListing(Undo& undo, Directories& directories, size_t line, const LineSplit& split, LinePlan& plan) {
-  if (RenamerOf(directories, split.folder) == nullptr || directories.openListing == nullptr) return false;
+bool ForeseenFromListing(Undo& undo, Directories& directories, size_t line, const Reading& split, LinePlan& plan) {
+  if (RenamerOf(directories, *split.folder) == nullptr || directories.openListing == nullptr) return false;
   ListedKeys& names = *directories.openListing;
-  const char* newName = split.newName.c_str();
-  const char* oldName = split.oldName.c_str();
+  const char* newName = split.newName;
+  const char* oldName = split.oldName;
   if (!AnswersFor(names, newName) || !AnswersFor(names, oldName)) return false;
   Level& open = directories.chain.back();
   open.search->NameKey(newName, directories.newKey);
@@ -413,7 +459,7 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   const RenameLine& text = undo.lines[line];
   DirectoryRenamer* renamer = nullptr;
   if (text.arrow != kSeveralSplits) {
-    const LineSplit& split = ReadingOf(undo, line, 0);
+    Reading split = ReadingOf(undo, line, 0);
     if (!MayTouch(undo, split)) return;
     if (ForeseenFromListing(undo, directories, line, split, plan)) return;
     Fit fit = FitOf(directories, split, &renamer);
@@ -430,11 +476,11 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   int fitting = 0, undone = 0;
   uint32_t fits = 0, undoneOne = 0;
   for (uint32_t i = 0; i < undo.splits.size(); ++i) {
-    const LineSplit& split = undo.splits[i];
+    Reading split = ReadingOfSplit(undo.splits[i]);
     anyMayBeTouched = anyMayBeTouched || MayTouch(undo, split);
-    if (ModelOf(directories, split.folder) == nullptr) continue;
-    bool newPresent = directories.renamer->EntryExists(split.newName.c_str());
-    bool oldPresent = directories.renamer->EntryExists(split.oldName.c_str());
+    if (ModelOf(directories, *split.folder) == nullptr) continue;
+    bool newPresent = directories.renamer->EntryExists(split.newName);
+    bool oldPresent = directories.renamer->EntryExists(split.oldName);
     if (newPresent && !oldPresent) {
       ++fitting;
       fits = i;
@@ -444,15 +490,15 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
     }
   }
   if (fitting == 1) {
-    if (!MayTouch(undo, undo.splits[fits])) return;
+    if (!MayTouch(undo, ReadingOfSplit(undo.splits[fits]))) return;
     LineSplit split = undo.splits[fits];
     plan.plan = Plan::kRename;
     plan.split = fits;
-    ForeseeReading(undo, directories, ModelOf(directories, split.folder), split, plan);
+    ForeseeReading(undo, directories, ModelOf(directories, split.folder), ReadingOfSplit(split), plan);
     return;
   }
   if (fitting == 0 && undone == 1) {
-    if (MayTouch(undo, undo.splits[undoneOne])) {
+    if (MayTouch(undo, ReadingOfSplit(undo.splits[undoneOne]))) {
       plan.plan = Plan::kNoNeed;
       plan.split = undoneOne;
     }
@@ -463,10 +509,10 @@ void CheckLine(Undo& undo, Directories& directories, size_t line, LinePlan& plan
   plan.plan = fitting == 0 && undone == 0 ? Plan::kMisfitApart : Plan::kNotApart;
 }
 
-void PrintNoNeed(Undo& undo, const LineSplit& split) {
+void PrintNoNeed(Undo& undo, const Reading& split) {
   std::string shown;
   if (!undo.noNeedLeftOut) {
-    Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(split.folder, split.oldName.c_str(), shown))});
+    Print(undo.out, LineText(LineKind::kNoNeed), {Text(ShownPath(*split.folder, split.oldName, shown))});
   }
   ++undo.counters.noNeed;
 }
@@ -485,10 +531,10 @@ void PrintForeseen(Undo& undo, size_t line) {
       return;
     case Plan::kRename:
     case Plan::kMisfit: {
-      const LineSplit& split = ReadingOf(undo, line, plan.split);
+      Reading split = ReadingOf(undo, line, plan.split);
       RenameResult result;
       result.kind = plan.foreseen;
-      ReportRename(result, split.folder, split.newName.c_str(), split.oldName.c_str(), undo.out, undo.counters);
+      ReportRename(result, *split.folder, split.newName, split.oldName, undo.out, undo.counters);
       return;
     }
     case Plan::kNoNeed:
@@ -508,29 +554,27 @@ void UndoLine(Undo& undo, Directories& directories, size_t line) {
     PrintForeseen(undo, line);
     return;
   }
-  const LineSplit& split = ReadingOf(undo, line, plan.split);
+  Reading split = ReadingOf(undo, line, plan.split);
   // The renames of a folder are given back, if need be, before it is left.
-  if (!undo.unwritten.renames.empty() && split.folder != directories.openFolder) {
+  if (!undo.unwritten.renames.empty() && *split.folder != directories.openFolder) {
     SettleUnwritten(undo.unwritten, undo.out, directories.renamer);
   }
   if (undo.out.lost) return;
-  RenameAndReport(RenamerOf(directories, split.folder), split.folder, split.newName.c_str(), split.oldName.c_str(),
-                  undo.out, undo.counters, &undo.unwritten);
+  RenameAndReport(RenamerOf(directories, *split.folder), *split.folder, split.newName, split.oldName, undo.out,
+                  undo.counters, &undo.unwritten);
 }
 
 // The lines a request to stop left that the undo would have handled.
 int NotHandled(Undo& undo, size_t left) {
   int count = 0;
   for (size_t i = 0; i < left; ++i) {
-    const char* text = undo.report.data() + undo.lines[i].start;
     if (undo.lines[i].arrow != kSeveralSplits) {
-      SplitAt(text, undo.lines[i].length, undo.lines[i].arrow, undo.rules, undo.split);
-      count += MayTouch(undo, undo.split) ? 1 : 0;
+      count += MayTouch(undo, ReadingOf(undo, i, 0)) ? 1 : 0;
       continue;
     }
-    SplitsOfLine(text, undo.lines[i].length, undo.rules, undo.splits);
+    SplitsOfLine(undo.report.data() + undo.lines[i].start, undo.lines[i].length, undo.rules, undo.splits);
     for (const LineSplit& split : undo.splits) {
-      if (MayTouch(undo, split)) {
+      if (MayTouch(undo, ReadingOfSplit(split))) {
         ++count;
         break;
       }
@@ -544,7 +588,6 @@ int NotHandled(Undo& undo, size_t left) {
 bool CheckReport(Undo& undo) {
   Directories directories{undo.report, undo.lines, undo.platform, undo.target, undo.rules, true, false, {}, {}, false,
                           nullptr, {}, {}, {}, {}, nullptr, nullptr, nullptr, false, {}, {}};
-  undo.plans.assign(undo.lines.size(), LinePlan());
   for (size_t left = undo.lines.size(); left > 0; --left) {
     if (undo.platform.StopRequested() || undo.outOfMemory) break;
     CheckLine(undo, directories, left - 1, undo.plans[left - 1]);
@@ -601,6 +644,7 @@ RunOutcome UndoFromReport(const RunOptions& options, const char* bannerLine, Pla
 
   Target target = TargetOf(options.filePattern, rules);
   Undo undo{report, lines, rules, target, platform, out, {}, {}, {}, {}, 0, false, options.noNeedLeftOut, unwritten};
+  PartLines(report, lines, rules, undo.plans);
   // The whole report is checked before anything is renamed.
   if (!CheckReport(undo)) {
     if (undo.outOfMemory) {
