@@ -38,15 +38,15 @@ void AppendByte(Output& out, char byte) { Append(out, &byte, 1); }
 
 void AppendNumber(Output& out, int value) {
   char digits[16];
-  int length = 0;
+  char* first = digits + sizeof digits;
   // Work in the negative range so that the smallest int needs no special case.
   int rest = value < 0 ? value : -value;
   do {
-    digits[length++] = static_cast<char>('0' - rest % 10);
+    *--first = static_cast<char>('0' - rest % 10);
     rest /= 10;
   } while (rest != 0);
-  if (value < 0) Append(out, "-", 1);
-  while (length > 0) Append(out, &digits[--length], 1);
+  if (value < 0) *--first = '-';
+  Append(out, first, static_cast<size_t>(digits + sizeof digits - first));
 }
 
 }  // namespace

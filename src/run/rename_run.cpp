@@ -290,19 +290,6 @@ std::string DirectoryPart(const Walk& walk, const char* pattern) {
   return std::string(pattern, end == pattern ? 1 : end - pattern);
 }
 
-}  // namespace
-
-namespace {
-
-// The report written whole, or, when it could not be, said so on standard
-// error.
-RunOutcome Finish(Walk& walk, RunOutcome outcome) {
-  SettleUnwritten(walk.unwritten, walk.out, nullptr);
-  if (!walk.out.lost) return outcome;
-  TellReportLost(walk.unwritten, walk.out);
-  return RunOutcome::kReportLost;
-}
-
 RunOutcome WalkAndReport(Walk& walk) {
   const RunOptions& options = walk.options;
   Platform& platform = walk.platform;
@@ -312,21 +299,21 @@ RunOutcome WalkAndReport(Walk& walk) {
   walk.startShown = DirectoryPart(walk, options.filePattern);
   bool enoughMemory = search == nullptr || WalkFolder(walk, *search, 0);
   search.reset();
-  if (out.lost) return Finish(walk, RunOutcome::kReportLost);
+  if (out.lost) return FinishReport(walk.unwritten, walk.out, RunOutcome::kReportLost);
   if (!enoughMemory) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return Finish(walk, RunOutcome::kOutOfMemory);
+    return FinishReport(walk.unwritten, walk.out, RunOutcome::kOutOfMemory);
   }
   // A walk cut short, or one that could not read a folder, cannot tell
   // that nothing matches; its report says that it is partial.
   bool interrupted = platform.StopRequested();
   if (!walk.anyNameFound && !interrupted && walk.counters.foldersNotRead == 0) {
     Print(out, LineText(LineKind::kNoMatch), {Text(options.filePattern)});
-    return Finish(walk, RunOutcome::kNotAllDone);
+    return FinishReport(walk.unwritten, walk.out, RunOutcome::kNotAllDone);
   }
   if (interrupted) PrintInterrupted(out, walk.notHandled, walk.notReached);
   PrintSummary(out, walk.counters);
-  return Finish(walk, OutcomeOfCounts(walk.counters));
+  return FinishReport(walk.unwritten, walk.out, OutcomeOfCounts(walk.counters));
 }
 
 }  // namespace
@@ -343,6 +330,6 @@ RunOutcome RunRename(const RunOptions& options, Platform& platform, Output& out)
     return WalkAndReport(walk);
   } catch (const std::bad_alloc&) {
     Print(out, LineText(LineKind::kOutOfMemory));
-    return Finish(walk, RunOutcome::kOutOfMemory);
+    return FinishReport(walk.unwritten, walk.out, RunOutcome::kOutOfMemory);
   }
 }

@@ -702,8 +702,5 @@ RunOutcome RunUndo(const RunOptions& options, const char* bannerLine, Platform& 
     Print(out, LineText(LineKind::kOutOfMemory));
     status = RunOutcome::kOutOfMemory;
   }
-  SettleUnwritten(unwritten, out, nullptr);
-  if (!out.lost) return status;
-  TellReportLost(unwritten, out);
-  return RunOutcome::kReportLost;
+  return FinishReport(unwritten, out, status);
 }

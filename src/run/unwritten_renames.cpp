@@ -54,9 +54,11 @@ bool SettleUnwritten(UnwrittenRenames& unwritten, Output& out, DirectoryRenamer*
   return !out.lost;
 }
 
-void TellReportLost(const UnwrittenRenames& unwritten, const Output& out) {
+RunOutcome FinishReport(UnwrittenRenames& unwritten, Output& out, RunOutcome outcome) {
+  if (SettleUnwritten(unwritten, out, nullptr)) return outcome;
   Output errors;
   errors.stream = out.errorStream;
   errors.interactive = true;
   Print(errors, kReportLost, {Number(unwritten.givenBack), Number(unwritten.notGivenBack)});
+  return RunOutcome::kReportLost;
 }

@@ -8,6 +8,7 @@
 
 #include "output/output.h"
 #include "platform/platform.h"
+#include "run/run_outcome.h"
 
 // The renames made in the open folder whose lines may not have reached the
 // report yet. When the report cannot be written, the run renames nothing
@@ -46,8 +47,10 @@ void NoteRename(UnwrittenRenames& unwritten, const Output& out, const char* from
 // folder's renamer goes. False when the report is lost.
 bool SettleUnwritten(UnwrittenRenames& unwritten, Output& out, DirectoryRenamer* renamer);
 
-// Says on `out`'s standard error that the report could not be written, and
-// how many renames were given back and how many could not be.
-void TellReportLost(const UnwrittenRenames& unwritten, const Output& out);
+// The end of a run or an undo that came to `outcome`: the report written
+// whole, or, when it could not be, the renames it lacks given back (none
+// can be by now: the folders are gone), said on `out`'s standard error with
+// how many were given back and how many could not be, and kReportLost.
+RunOutcome FinishReport(UnwrittenRenames& unwritten, Output& out, RunOutcome outcome);
 
 #endif  // QUIBR_RUN_UNWRITTEN_RENAMES_H_
